@@ -1,0 +1,6 @@
+#include "bracket/bracket.h"
+#include "shell/shell.h"
+
+void EnterResults() {
+  WriteInvalidOption();
+}

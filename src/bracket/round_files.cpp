@@ -1,0 +1,122 @@
+// The bracket table and the loading of the field and the results files.
+#include "bracket/bracket.h"
+#include "console/console.h"
+#include "shell/shell.h"
+
+BracketRows BracketTable;
+std::array<std::string, kRounds + 1> RoundFileNames;
+std::int8_t LastRound = -1;
+
+namespace {
+
+void WriteInconsistency(int round, int game, const TeamName& winner) {
+  const auto& previous = BracketTable[round - 1];
+  console::LineEnd();
+  console::Bell();
+  console::WriteText("  The results file for round ");
+  console::WriteNumber(round);
+  console::WriteText(" contains inconsistent data!");
+  console::LineEnd();
+  console::WriteText("  In the game between ");
+  console::WriteText(previous[2 * game - 1]);
+  console::WriteText(" and ");
+  console::WriteText(previous[2 * game]);
+  console::WriteText(",");
+  console::LineEnd();
+  console::WriteText("  the results file indicates the winner is ");
+  console::WriteText(winner);
+  console::WriteText(".");
+  console::LineEnd();
+  console::LineEnd();
+}
+
+void WriteUnexpectedEnd(int round) {
+  console::Bell();
+  console::WriteText("  Unexpected end of file in results file for round");
+  console::WriteNumber(round);
+  console::WriteText("!");
+  console::LineEnd();
+}
+
+}  // namespace
+
+int GamesInRound(int round) {
+  return round <= 0 ? kFieldSize : kFieldSize >> round;
+}
+
+TeamName CutTeamName(std::string_view text) {
+  return TeamName(text.substr(0, kTeamNameLength));
+}
+
+void FillRoundFileNames() {
+  RoundFileNames[0] = "FIELD.DAT";
+  for (int r = 1; r <= kRounds; ++r)
+    RoundFileNames[r] = "ROUND" + std::to_string(r) + ".DAT";
+}
+
+void LoadRound(int round) {
+  if (DebugFlag) {
+    console::WriteText("  Looking for results file ");
+    console::WriteText(RoundFileNames[round]);
+    console::WriteText(" for the results of the ");
+    console::WriteNumber(GamesInRound(round));
+    console::WriteText(" games in round ");
+    console::WriteNumber(round);
+    console::LineEnd();
+  }
+  console::TextReader file;
+  int error;
+  if (!console::OpenTextFile(file, RoundFileNames[round], error)) {
+    if (DebugFlag) {
+      console::WriteText("  Results for round ");
+      console::WriteNumber(round);
+      console::WriteText(" have not been entered yet");
+      console::LineEnd();
+    }
+    return;
+  }
+  LastRound = static_cast<std::int8_t>(round);
+  if (DebugFlag) {
+    console::WriteText("  Results for round ");
+    console::WriteNumber(round);
+    console::WriteText(" already entered");
+    console::LineEnd();
+  }
+  auto& row = BracketTable[round];
+  for (int game = 1; game <= GamesInRound(round); ++game) {
+    if (!RunFlag)
+      continue;
+    if (console::AtEndOfText(file)) {
+      WriteUnexpectedEnd(round);
+      RunFlag = false;
+      continue;
+    }
+    const TeamName winner = StripQuotes(console::ReadTextLine(file, kTeamNameLength));
+    if (round >= 1 && winner != BracketTable[round - 1][2 * game] &&
+        winner != BracketTable[round - 1][2 * game - 1]) {
+      WriteInconsistency(round, game, winner);
+      RunFlag = false;
+    }
+    row[game] = winner;
+  }
+  console::CloseTextFile(file);
+}
+
+void LoadAllRounds() {
+  for (int round = 0; round <= kRounds; ++round) {
+    if (RunFlag)
+      LoadRound(round);
+  }
+  if (LastRound < 0) {
+    RunFlag = false;
+    console::WriteText("HOOPLAN is missing a critical file that came with");
+    console::LineEnd();
+    console::WriteText("the program - please check your distribution again.");
+    console::LineEnd();
+    console::WriteText("Also, HOOPLAN must run from the same directory where");
+    console::LineEnd();
+    console::WriteText("all its data files are.");
+    console::LineEnd();
+    WaitForKey();
+  }
+}

@@ -1,0 +1,142 @@
+// The one layer that touches the terminal and the file system.
+//
+// The screen is always an 80x25 grid of cells held in memory; on a real terminal ncurses draws that
+// grid before every wait for a key, so what a test reads from the grid is what the user sees.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kEscape = 27;
+inline constexpr int kBackspace = 8;
+inline constexpr int kDelete = 127;
+inline constexpr char kEndOfText = 26;  // Ctrl-Z ends the readable text of a file
+// What ReadKey gives for a key that has no character (cursor and function keys).
+inline constexpr int kNoCharacter = -1;
+// The longest line that the keyboard accepts.
+inline constexpr std::size_t kLongestTypedLine = 255;
+// Exit status of the run-time error for a value that is not the whole number a data file must hold.
+inline constexpr int kBadNumberCode = 65;
+
+// ---- Screen and keyboard ----
+
+// Takes over the controlling terminal when standard input is one; otherwise the program runs headless on
+// the in-memory screen with keys read from standard input. A terminal smaller than 80x25 ends the
+// program with a message on standard error and status 1.
+void Start();
+// Gives the terminal back exactly as it was at Start. Safe to call more than once.
+void Finish();
+
+void ClearScreen();
+void ClearToEndOfLine();
+// Column and row counted from 1.
+void GoToXY(int column, int row);
+// Text appears at the cursor; control characters appear in a printable form such as ^[.
+void WriteText(std::string_view text);
+void WriteNumber(long long number);
+// Column 1 of the next row; at the bottom row the screen scrolls up by one row.
+void LineEnd();
+void Bell();
+
+// What a key read returns when the input has ended (headless or test input only).
+enum class OnEndOfInput { kFail, kEscape };
+// One key without echo: a character code 0 to 255, or kNoCharacter.
+int ReadKey(OnEndOfInput atEnd = OnEndOfInput::kFail);
+// A line typed with echo and ended by Enter (which also ends the row); keeps the first maxLength characters.
+std::string ReadLine(std::size_t maxLength);
+
+// ---- The in-memory screen, for tests ----
+
+// Switches to the in-memory screen with an empty key queue and a cleared screen.
+void UseMemoryScreen();
+void QueueKeys(std::string_view keys);
+bool KeysLeft();
+// Row 1 to 25 as shown, trailing blanks included (80 characters).
+std::string ScreenRow(int row);
+// Row 1 to 25 without its trailing blanks.
+std::string ScreenLine(int row);
+int CursorColumn();
+int CursorRow();
+// How many times the bell has sounded since the screen was set up.
+int BellCount();
+
+// ---- Errors ----
+
+// Ends the program at once: the terminal is restored, a report naming the code goes to standard error,
+// and the code is the exit status.
+[[noreturn]] void RunTimeError(int code);
+
+// ---- The process ----
+
+std::vector<std::string> CommandLineArguments();
+void SetCommandLine(int argc, char** argv);
+// The full path of the running program.
+std::string ProgramPath();
+// Seconds and nanoseconds of the clock, for seeding.
+std::uint64_t ClockSeed();
+
+// ---- Text files ----
+
+// Reads lines in large blocks; a line longer than asked for is cut and the rest skipped, never held.
+struct TextReader {
+  int fd = -1;
+  std::unique_ptr<char[]> block;
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool physicalEnd = false;  // nothing more to read from the file
+  bool endOfText = false;    // a Ctrl-Z was met
+  std::string spill;         // a line that straddles two blocks
+};
+
+// False with the error code when the file cannot be opened; an entry that is not a regular file
+// (a directory, a device, a pipe) cannot be opened for reading.
+bool OpenTextFile(TextReader& reader, const std::string& name, int& error);
+// No characters left, or the next one is Ctrl-Z.
+bool AtEndOfText(TextReader& reader);
+// The next line cut to its first maxLength characters; an empty text at the end. The view holds until
+// the next read from the same reader.
+std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength);
+// A whole number: blanks, tabs and line ends before it are skipped (the end of the text gives 0), and it
+// runs to the next blank, tab or line end. Anything else is the run-time error kBadNumberCode.
+long long ReadWholeNumber(TextReader& reader);
+// Skips the rest of the current line.
+void SkipLine(TextReader& reader);
+void CloseTextFile(TextReader& reader);
+
+// Writes lines ended by CR LF to a file, to standard output, or through the screen.
+struct TextWriter {
+  enum class Target { kNone, kFile, kStandardOutput, kScreen };
+  Target target = Target::kNone;
+  int fd = -1;
+  std::string pending;
+};
+
+// Creates or empties the file.
+bool CreateTextFile(TextWriter& writer, const std::string& name, int& error);
+// Opens an existing file for appending; a missing file is a failure.
+bool AppendTextFile(TextWriter& writer, const std::string& name, int& error);
+// Standard output: through the screen when it is the terminal the screen is drawn on.
+void OpenStandardOutput(TextWriter& writer);
+void WriteText(TextWriter& writer, std::string_view text);
+void WriteNumber(TextWriter& writer, long long number);
+void WriteLineEnd(TextWriter& writer);
+void WriteLine(TextWriter& writer, std::string_view text);
+// Hands what has been written so far to the system in one write.
+void Flush(TextWriter& writer);
+// Flushes and closes; with durable set the file also reaches the disk before the close.
+void CloseTextFile(TextWriter& writer, bool durable = false);
+
+bool DeleteFile(const std::string& name, int& error);
+// The names of the entries of the current directory that end in the suffix, in any case, in the order
+// in which the directory lists them.
+std::vector<std::string> ListDirectory(std::string_view suffix);
+
+}  // namespace console

@@ -1,0 +1,276 @@
+// Text files: the line reader, the number reader and the CR LF writer, over POSIX file descriptors.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/screen_state.h"
+
+namespace console {
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr std::string_view kLineEnd = "\r\n";
+// No whole number that a data file may hold is longer than this.
+constexpr std::size_t kLongestNumber = 24;
+
+// Reads the next block; false when the file has no more characters.
+bool Refill(TextReader& reader) {
+  if (reader.physicalEnd)
+    return false;
+  ssize_t got;
+  do {
+    got = read(reader.fd, reader.block.get(), kBlockSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0)
+    RunTimeError(errno);
+  reader.position = 0;
+  reader.filled = static_cast<std::size_t>(got);
+  if (got == 0)
+    reader.physicalEnd = true;
+  return got > 0;
+}
+
+bool HasCharacter(TextReader& reader) {
+  if (reader.endOfText)
+    return false;
+  if (reader.position == reader.filled && !Refill(reader))
+    return false;
+  if (reader.block[reader.position] == kEndOfText) {
+    reader.endOfText = true;
+    return false;
+  }
+  return true;
+}
+
+// The line content without the CR that ends it, cut to maxLength.
+std::string_view FinishLine(std::string_view raw, std::size_t maxLength) {
+  if (!raw.empty() && raw.back() == '\r')
+    raw.remove_suffix(1);
+  return raw.substr(0, maxLength);
+}
+
+bool IsNumberSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR)
+        continue;
+      RunTimeError(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+bool OpenForWriting(TextWriter& writer, const std::string& name, int flags, int& error) {
+  const int fd = open(name.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  writer = TextWriter{TextWriter::Target::kFile, fd, {}};
+  return true;
+}
+
+}  // namespace
+
+bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
+  // Non-blocking, so that opening a pipe cannot hang; only regular files are read.
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    return false;
+  }
+  reader.fd = fd;
+  if (!reader.block)
+    reader.block = std::make_unique<char[]>(kBlockSize);
+  reader.position = 0;
+  reader.filled = 0;
+  reader.physicalEnd = false;
+  reader.endOfText = false;
+  return true;
+}
+
+bool AtEndOfText(TextReader& reader) {
+  return !HasCharacter(reader);
+}
+
+std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) {
+  if (!HasCharacter(reader))
+    return {};
+  reader.spill.clear();
+  bool spilled = false;
+  for (;;) {
+    const char* start = reader.block.get() + reader.position;
+    const std::size_t available = reader.filled - reader.position;
+    const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
+    const std::size_t scanned = lineFeed ? static_cast<std::size_t>(lineFeed - start) : available;
+    const char* endMark = static_cast<const char*>(std::memchr(start, kEndOfText, scanned));
+    const std::size_t length = endMark ? static_cast<std::size_t>(endMark - start) : scanned;
+    const bool lineEnds = lineFeed != nullptr || endMark != nullptr;
+    if (lineEnds && !spilled) {
+      // The whole line lies in this block: no copy.
+      reader.position += length + (endMark ? 0 : 1);
+      if (endMark)
+        reader.endOfText = true;
+      return FinishLine({start, length}, maxLength);
+    }
+    // Keep one character beyond the cut, so that a CR ending the line can still be recognised.
+    const std::size_t room = maxLength + 1 - std::min(reader.spill.size(), maxLength + 1);
+    reader.spill.append(start, std::min(length, room));
+    spilled = true;
+    if (lineEnds) {
+      reader.position += length + (endMark ? 0 : 1);
+      if (endMark)
+        reader.endOfText = true;
+      break;
+    }
+    reader.position = reader.filled;
+    if (!Refill(reader))
+      break;
+  }
+  return FinishLine(reader.spill, maxLength);
+}
+
+long long ReadWholeNumber(TextReader& reader) {
+  while (HasCharacter(reader) && IsNumberSeparator(reader.block[reader.position]))
+    ++reader.position;
+  if (!HasCharacter(reader))
+    return 0;
+  std::string digits;
+  while (HasCharacter(reader) && !IsNumberSeparator(reader.block[reader.position])) {
+    if (digits.size() > kLongestNumber)
+      RunTimeError(kBadNumberCode);
+    digits.push_back(reader.block[reader.position++]);
+  }
+  std::string_view text = digits;
+  if (text.size() > 1 && text.front() == '+')
+    text.remove_prefix(1);
+  long long value = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (problem != std::errc{} || end != text.data() + text.size())
+    RunTimeError(kBadNumberCode);
+  return value;
+}
+
+void SkipLine(TextReader& reader) {
+  while (HasCharacter(reader)) {
+    if (reader.block[reader.position++] == '\n')
+      return;
+  }
+}
+
+void CloseTextFile(TextReader& reader) {
+  if (reader.fd < 0)
+    return;
+  const int fd = reader.fd;
+  reader.fd = -1;
+  if (close(fd) != 0)
+    RunTimeError(errno);
+}
+
+bool CreateTextFile(TextWriter& writer, const std::string& name, int& error) {
+  return OpenForWriting(writer, name, O_CREAT | O_TRUNC, error);
+}
+
+bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
+  return OpenForWriting(writer, name, O_APPEND, error);
+}
+
+void OpenStandardOutput(TextWriter& writer) {
+  const bool throughScreen = detail::terminal::DrawsOnStandardOutput();
+  writer = TextWriter{throughScreen ? TextWriter::Target::kScreen : TextWriter::Target::kStandardOutput,
+                      throughScreen ? -1 : STDOUT_FILENO,
+                      {}};
+}
+
+void WriteText(TextWriter& writer, std::string_view text) {
+  if (writer.target == TextWriter::Target::kScreen) {
+    WriteText(text);
+    return;
+  }
+  writer.pending.append(text);
+  if (writer.pending.size() >= kBlockSize)
+    Flush(writer);
+}
+
+void WriteNumber(TextWriter& writer, long long number) {
+  WriteText(writer, std::to_string(number));
+}
+
+void WriteLineEnd(TextWriter& writer) {
+  if (writer.target == TextWriter::Target::kScreen) {
+    LineEnd();
+    return;
+  }
+  WriteText(writer, kLineEnd);
+}
+
+void WriteLine(TextWriter& writer, std::string_view text) {
+  WriteText(writer, text);
+  WriteLineEnd(writer);
+}
+
+void Flush(TextWriter& writer) {
+  if (writer.pending.empty() || writer.fd < 0)
+    return;
+  WriteAll(writer.fd, writer.pending);
+  writer.pending.clear();
+}
+
+void CloseTextFile(TextWriter& writer, bool durable) {
+  Flush(writer);
+  if (writer.target == TextWriter::Target::kFile) {
+    if (durable && fsync(writer.fd) != 0)
+      RunTimeError(errno);
+    if (close(writer.fd) != 0)
+      RunTimeError(errno);
+  }
+  writer = TextWriter{};
+}
+
+bool DeleteFile(const std::string& name, int& error) {
+  if (unlink(name.c_str()) == 0)
+    return true;
+  error = errno;
+  return false;
+}
+
+std::vector<std::string> ListDirectory(std::string_view suffix) {
+  std::vector<std::string> names;
+  DIR* directory = opendir(".");
+  if (directory == nullptr)
+    return names;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() < suffix.size())
+      continue;
+    const std::string_view tail = name.substr(name.size() - suffix.size());
+    const bool matches = std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
+      return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
+    if (matches)
+      names.emplace_back(name);
+  }
+  closedir(directory);
+  return names;
+}
+
+}  // namespace console

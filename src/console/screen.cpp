@@ -1,0 +1,284 @@
+// The screen grid, the keyboard, and the choice between the terminal and the in-memory screen.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "console/console.h"
+#include "console/screen_state.h"
+
+namespace console {
+namespace {
+
+enum class Input { kTerminal, kStandardInput, kQueue };
+
+Input input = Input::kQueue;
+std::deque<unsigned char> keyQueue;
+constexpr unsigned char kBlank = ' ';
+
+void ScrollUp() {
+  auto& grid = detail::Grid();
+  for (int r = 1; r < kScreenRows; ++r)
+    grid.cells[r - 1] = grid.cells[r];
+  grid.cells[kScreenRows - 1].fill(kBlank);
+}
+
+void NextRow() {
+  auto& grid = detail::Grid();
+  grid.column = 0;
+  if (grid.row == kScreenRows - 1) {
+    ScrollUp();
+  } else {
+    ++grid.row;
+  }
+}
+
+void PutCell(unsigned char glyph) {
+  auto& grid = detail::Grid();
+  grid.cells[grid.row][grid.column] = glyph;
+  if (++grid.column == kScreenColumns)
+    NextRow();
+}
+
+constexpr unsigned char kControlOffset = 64;
+constexpr unsigned char kFirstHighControl = 128;
+constexpr unsigned char kLastHighControl = 159;
+
+bool IsLowControl(unsigned char c) {
+  return c < ' ' || c == kDelete;
+}
+bool IsHighControl(unsigned char c) {
+  return c >= kFirstHighControl && c <= kLastHighControl;
+}
+
+// Control characters are shown as ^ and a letter, and the C1 controls 128 to 159 as ~ and a letter,
+// so that no text from a file can drive the terminal.
+void PutCharacter(unsigned char c) {
+  if (IsLowControl(c)) {
+    PutCell('^');
+    PutCell(c ^ kControlOffset);
+  } else if (IsHighControl(c)) {
+    PutCell('~');
+    PutCell(c - kFirstHighControl + kControlOffset);
+  } else {
+    PutCell(c);
+  }
+}
+
+void Show() {
+  if (detail::terminal::IsOpen())
+    detail::terminal::Draw(detail::Grid());
+}
+
+[[noreturn]] void InputEnded() {
+  Finish();
+  std::fputs("hooplan: the input ended while a key or a line was awaited\n", stderr);
+  std::exit(1);
+}
+
+// Reads the next byte of standard input; false at its end.
+bool ReadStandardInput(unsigned char& c) {
+  static unsigned char buffer[4096];
+  static ssize_t filled = 0;
+  static ssize_t position = 0;
+  if (position == filled) {
+    do {
+      filled = read(STDIN_FILENO, buffer, sizeof buffer);
+    } while (filled < 0 && errno == EINTR);
+    position = 0;
+    if (filled < 0)
+      RunTimeError(errno);
+    if (filled == 0)
+      return false;
+  }
+  c = buffer[position++];
+  return true;
+}
+
+// The next key; false when the input has ended.
+bool NextKey(int& key) {
+  switch (input) {
+    case Input::kTerminal:
+      key = detail::terminal::ReadKey();
+      return true;
+    case Input::kStandardInput: {
+      unsigned char c;
+      if (!ReadStandardInput(c))
+        return false;
+      key = c;
+      return true;
+    }
+    case Input::kQueue:
+      if (keyQueue.empty())
+        return false;
+      key = keyQueue.front();
+      keyQueue.pop_front();
+      return true;
+  }
+  return false;
+}
+
+void ResetGrid() {
+  ClearScreen();
+  detail::Grid().bells = 0;
+}
+
+}  // namespace
+
+namespace detail {
+ScreenGrid& Grid() {
+  static ScreenGrid grid;
+  return grid;
+}
+}  // namespace detail
+
+void Start() {
+  ResetGrid();
+  input = detail::terminal::Open() ? Input::kTerminal : Input::kStandardInput;
+}
+
+void Finish() {
+  detail::terminal::Close();
+}
+
+void UseMemoryScreen() {
+  detail::terminal::Close();
+  input = Input::kQueue;
+  keyQueue.clear();
+  ResetGrid();
+}
+
+void QueueKeys(std::string_view keys) {
+  keyQueue.insert(keyQueue.end(), keys.begin(), keys.end());
+}
+
+bool KeysLeft() {
+  return !keyQueue.empty();
+}
+
+void ClearScreen() {
+  auto& grid = detail::Grid();
+  for (auto& row : grid.cells)
+    row.fill(kBlank);
+  grid.column = 0;
+  grid.row = 0;
+}
+
+void ClearToEndOfLine() {
+  auto& grid = detail::Grid();
+  for (int c = grid.column; c < kScreenColumns; ++c)
+    grid.cells[grid.row][c] = kBlank;
+}
+
+void GoToXY(int column, int row) {
+  auto& grid = detail::Grid();
+  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows)
+    return;
+  grid.column = column - 1;
+  grid.row = row - 1;
+}
+
+void WriteText(std::string_view text) {
+  for (char c : text)
+    PutCharacter(static_cast<unsigned char>(c));
+}
+
+void WriteNumber(long long number) {
+  WriteText(std::to_string(number));
+}
+
+void LineEnd() {
+  NextRow();
+}
+
+void Bell() {
+  ++detail::Grid().bells;
+  if (detail::terminal::IsOpen()) {
+    Show();
+    detail::terminal::Beep();
+  }
+}
+
+int ReadKey(OnEndOfInput atEnd) {
+  Show();
+  int key;
+  if (!NextKey(key)) {
+    if (atEnd == OnEndOfInput::kEscape)
+      return kEscape;
+    InputEnded();
+  }
+  return key;
+}
+
+std::string ReadLine(std::size_t maxLength) {
+  std::string line;
+  bool anyKey = false;
+  for (;;) {
+    Show();
+    int key;
+    if (!NextKey(key)) {
+      if (!anyKey)
+        InputEnded();
+      break;
+    }
+    anyKey = true;
+    if (key == '\n' || key == '\r') {
+      // Headless input ends a line at LF and drops the CR before it; Enter on a terminal gives CR.
+      if (key == '\r' && input != Input::kTerminal)
+        continue;
+      break;
+    }
+    if (key == kNoCharacter)
+      continue;
+    if (key == kBackspace || key == kDelete) {
+      if (!line.empty()) {
+        // A control character was shown in two cells.
+        const unsigned char last = static_cast<unsigned char>(line.back());
+        const int cells = (IsLowControl(last) || IsHighControl(last)) ? 2 : 1;
+        line.pop_back();
+        auto& grid = detail::Grid();
+        for (int i = 0; i < cells && grid.column > 0; ++i) {
+          --grid.column;
+          grid.cells[grid.row][grid.column] = kBlank;
+        }
+      }
+      continue;
+    }
+    if (line.size() < kLongestTypedLine) {
+      line.push_back(static_cast<char>(key));
+      PutCharacter(static_cast<unsigned char>(key));
+    } else if (input == Input::kTerminal) {
+      Bell();
+    }
+  }
+  LineEnd();
+  if (line.size() > maxLength)
+    line.resize(maxLength);
+  return line;
+}
+
+std::string ScreenRow(int row) {
+  const auto& cells = detail::Grid().cells[row - 1];
+  return std::string(cells.begin(), cells.end());
+}
+
+std::string ScreenLine(int row) {
+  std::string line = ScreenRow(row);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+int CursorColumn() {
+  return detail::Grid().column + 1;
+}
+int CursorRow() {
+  return detail::Grid().row + 1;
+}
+int BellCount() {
+  return detail::Grid().bells;
+}
+
+}  // namespace console

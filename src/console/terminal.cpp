@@ -1,0 +1,179 @@
+// The ncurses backend: draws the screen grid on the controlling terminal and reads its keys.
+#define _XOPEN_SOURCE_EXTENDED 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/screen_state.h"
+
+namespace console::detail::terminal {
+namespace {
+
+constexpr int kScreenPair = 1;
+constexpr short kBrightWhite = COLOR_WHITE + 8;  // text colour 15 of the 16-colour palette
+constexpr short kTextPaletteColours = 16;
+// Long enough for the bytes of a cursor key to arrive together, short enough that Escape feels at once.
+constexpr int kEscapeDelayMilliseconds = 25;
+
+FILE* terminalStream = nullptr;
+SCREEN* screen = nullptr;
+WINDOW* window = nullptr;
+bool utf8 = false;
+attr_t screenAttributes = A_NORMAL;
+
+void CloseOnSignal(int signalNumber) {
+  if (screen != nullptr)
+    endwin();
+  _exit(128 + signalNumber);
+}
+
+bool TerminalIsLargeEnough(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0)
+    return true;  // size unknown: let curses decide
+  return size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+}
+
+[[noreturn]] void RefuseSmallTerminal() {
+  std::fprintf(stderr, "hooplan: the terminal must be at least %d columns by %d rows\n", kScreenColumns,
+               kScreenRows);
+  std::exit(1);
+}
+
+void SetUpColours() {
+  if (!has_colors()) {
+    screenAttributes = A_REVERSE;
+    return;
+  }
+  start_color();
+  if (COLORS >= kTextPaletteColours) {
+    init_pair(kScreenPair, kBrightWhite, COLOR_RED);
+    screenAttributes = COLOR_PAIR(kScreenPair);
+  } else {
+    init_pair(kScreenPair, COLOR_WHITE, COLOR_RED);
+    screenAttributes = COLOR_PAIR(kScreenPair) | A_BOLD;
+  }
+}
+
+wchar_t ShownCharacter(unsigned char cell) {
+  if (cell < 128 || utf8)
+    return static_cast<wchar_t>(cell);  // Latin-1 is the first block of Unicode
+  return L'?';
+}
+
+}  // namespace
+
+bool Open() {
+  if (!isatty(STDIN_FILENO))
+    return false;
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  if (!TerminalIsLargeEnough(fd)) {
+    close(fd);
+    RefuseSmallTerminal();
+  }
+  terminalStream = fdopen(fd, "r+");
+  if (terminalStream == nullptr) {
+    close(fd);
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  set_escdelay(kEscapeDelayMilliseconds);
+  screen = newterm(nullptr, terminalStream, terminalStream);
+  if (screen == nullptr) {
+    std::fclose(terminalStream);
+    terminalStream = nullptr;
+    return false;
+  }
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+    RefuseSmallTerminal();
+  }
+  cbreak();
+  noecho();
+  nonl();
+  SetUpColours();
+  window = newwin(kScreenRows, kScreenColumns, 0, 0);
+  keypad(window, TRUE);
+  wbkgdset(window, screenAttributes | ' ');
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    std::signal(sig, CloseOnSignal);
+  return true;
+}
+
+bool IsOpen() {
+  return screen != nullptr;
+}
+
+void Draw(const ScreenGrid& grid) {
+  for (int r = 0; r < kScreenRows; ++r) {
+    cchar_t row[kScreenColumns];
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const wchar_t shown[2] = {ShownCharacter(grid.cells[r][c]), L'\0'};
+      setcchar(&row[c], shown, screenAttributes, kScreenPair, nullptr);
+    }
+    mvwadd_wchnstr(window, r, 0, row, kScreenColumns);
+  }
+  wmove(window, grid.row, grid.column);
+  wrefresh(window);
+}
+
+void Beep() {
+  beep();
+}
+
+int ReadKey() {
+  for (;;) {
+    wint_t key;
+    const int kind = wget_wch(window, &key);
+    if (kind == ERR)
+      continue;  // interrupted: wait again
+    if (kind == KEY_CODE_YES) {
+      if (key == KEY_BACKSPACE)
+        return kBackspace;
+      if (key == KEY_ENTER)
+        return '\r';
+      return kNoCharacter;
+    }
+    // A character outside Latin-1 cannot be held by the program's texts.
+    return key < 256 ? static_cast<int>(key) : kNoCharacter;
+  }
+}
+
+void Close() {
+  if (screen == nullptr)
+    return;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    std::signal(sig, SIG_DFL);
+  delwin(window);
+  window = nullptr;
+  endwin();
+  delscreen(screen);
+  screen = nullptr;
+  std::fclose(terminalStream);
+  terminalStream = nullptr;
+}
+
+bool DrawsOnStandardOutput() {
+  if (screen == nullptr || !isatty(STDOUT_FILENO))
+    return false;
+  struct stat out {};
+  struct stat tty {};
+  return fstat(STDOUT_FILENO, &out) == 0 && fstat(fileno(terminalStream), &tty) == 0 &&
+         out.st_rdev == tty.st_rdev;
+}
+
+}  // namespace console::detail::terminal

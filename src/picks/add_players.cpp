@@ -1,0 +1,6 @@
+#include "picks/picks.h"
+#include "shell/shell.h"
+
+void AddPlayersInteractively() {
+  WriteInvalidOption();
+}

@@ -1,0 +1,5 @@
+// The report destination.
+#include "reports/reports.h"
+
+console::TextWriter ReportFile;
+bool ReportOpen = false;

@@ -1,0 +1,6 @@
+#include "reports/reports.h"
+#include "shell/shell.h"
+
+void ModifyWeights() {
+  WriteInvalidOption();
+}

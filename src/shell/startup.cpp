@@ -1,0 +1,51 @@
+// Start-up: the screen, the command line and the first values of the shared state.
+#include "bracket/bracket.h"
+#include "console/console.h"
+#include "reports/reports.h"
+#include "shell/shell.h"
+
+bool RunFlag = false;
+bool DebugFlag = false;
+std::mt19937 RandomGenerator;
+
+void SetUpScreen() {
+  console::ClearScreen();
+}
+
+void ReadCommandLine() {
+  DebugFlag = false;
+  for (const std::string& argument : console::CommandLineArguments()) {
+    if (UpperCaseText(argument).starts_with("/DEBUG")) {
+      DebugFlag = true;
+    } else {
+      console::WriteText("  Invalid parameter: \"");
+      console::WriteText(argument);
+      console::WriteText("\"");
+      console::LineEnd();
+      RunFlag = false;
+    }
+  }
+  if (DebugFlag) {
+    console::WriteText("  Debug is ");
+    console::WriteText("TRUE");
+    console::LineEnd();
+  }
+}
+
+void StartUp() {
+  SetUpScreen();
+  RunFlag = true;
+  ReadCommandLine();
+  if (DebugFlag) {
+    console::WriteText("  Executing ");
+    console::WriteText(console::ProgramPath());
+    console::LineEnd();
+  }
+  RandomGenerator.seed(static_cast<std::mt19937::result_type>(console::ClockSeed()));
+  ReportOpen = false;
+  LastRound = -1;
+  EmptyStandings();
+  for (auto& row : BracketTable)
+    row.fill(TeamName());
+  FillRoundFileNames();
+}

@@ -1,0 +1,91 @@
+#include "support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "shell/shell.h"
+
+namespace testing_support {
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+void WriteFile(const std::string& name, const std::string& content) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+  WriteFile(name, CrLfLines(lines));
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool FileExists(const std::string& name) {
+  return std::filesystem::exists(name);
+}
+
+std::vector<std::string> TestField() {
+  std::vector<std::string> field;
+  for (int k = 1; k <= 64; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Team %02d", k);
+    field.emplace_back(name);
+  }
+  return field;
+}
+
+std::vector<std::string> ScreenLines() {
+  return ScreenLines(1, console::kScreenRows);
+}
+
+std::vector<std::string> ScreenLines(int from, int to) {
+  std::vector<std::string> lines;
+  for (int row = from; row <= to; ++row)
+    lines.push_back(console::ScreenLine(row));
+  return lines;
+}
+
+void PoolTest::SetUp() {
+  previous_ = std::filesystem::current_path();
+  char pattern[] = "/tmp/hooplan-test-XXXXXX";
+  folder_ = mkdtemp(pattern);
+  std::filesystem::current_path(folder_);
+  StartUpWith({});
+}
+
+void PoolTest::TearDown() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(folder_);
+}
+
+void PoolTest::StartUpWith(std::vector<std::string> arguments) {
+  std::vector<char*> argv{const_cast<char*>("hooplan")};
+  for (auto& argument : arguments)
+    argv.push_back(argument.data());
+  console::SetCommandLine(static_cast<int>(argv.size()), argv.data());
+  console::UseMemoryScreen();
+  StartUp();
+  PlayerName.clear();
+  Answer.clear();
+  RandomGenerator.seed(1);
+}
+
+void PoolTest::WriteTestField() {
+  WriteLines("FIELD.DAT", TestField());
+}
+
+}  // namespace testing_support

@@ -1,0 +1,40 @@
+// What the in-process tests share: a scratch pool folder per test, the in-memory screen, file helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Lines joined with CR LF after each one.
+std::string CrLfLines(const std::vector<std::string>& lines);
+void WriteFile(const std::string& name, const std::string& content);
+void WriteLines(const std::string& name, const std::vector<std::string>& lines);
+std::string ReadFile(const std::string& name);
+bool FileExists(const std::string& name);
+// The 64 names "Team 01" to "Team 64".
+std::vector<std::string> TestField();
+// The screen, one string per row without trailing blanks.
+std::vector<std::string> ScreenLines();
+// The screen rows from..to (1-based, inclusive) without trailing blanks.
+std::vector<std::string> ScreenLines(int from, int to);
+
+// Each test runs in a fresh empty folder, on the in-memory screen, after StartUp with no arguments.
+class PoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs StartUp again with these arguments.
+  void StartUpWith(std::vector<std::string> arguments);
+  // Writes TestField() as FIELD.DAT.
+  void WriteTestField();
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace testing_support
