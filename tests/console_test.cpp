@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "console/console.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class ConsoleTest : public PoolTest {};
+
+std::vector<std::string> ReadAllLines(const std::string& name, std::size_t maxLength) {
+  console::TextReader reader;
+  int error = 0;
+  EXPECT_TRUE(console::OpenTextFile(reader, name, error));
+  std::vector<std::string> lines;
+  while (!console::AtEndOfText(reader))
+    lines.emplace_back(console::ReadTextLine(reader, maxLength));
+  console::CloseTextFile(reader);
+  return lines;
+}
+
+TEST_F(ConsoleTest, TextReaderLineRules) {
+  const struct {
+    const char* what;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"bare LF", "ab\ncd\n", {"ab", "cd"}},
+      {"no line end at the end", "ab\r\ncd", {"ab", "cd"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"cut to the field", "abcdefgh\r\nxy\r\n", {"abcde", "xy"}},
+      {"CR inside a line stays", "a\rb\r\n", {"a\rb"}},
+      {"Ctrl-Z ends the text",
+       "ab\r\n\x1a"
+       "cd\r\n",
+       {"ab"}},
+      {"Ctrl-Z inside a line",
+       "ab\x1a"
+       "cd\r\nef\r\n",
+       {"ab"}},
+      {"NUL and high bytes are characters", std::string("a\0b\xff\r\n", 6), {std::string("a\0b\xff", 4)}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("T.DAT", c.content);
+    EXPECT_EQ(ReadAllLines("T.DAT", 5), c.lines) << c.what;
+  }
+}
+
+TEST_F(ConsoleTest, ReadingAtTheEndGivesEmptyLines) {
+  WriteFile("T.DAT", "only\r\n");
+  console::TextReader reader;
+  int error = 0;
+  ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "only");
+  EXPECT_TRUE(console::AtEndOfText(reader));
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "");
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "");
+  console::CloseTextFile(reader);
+}
+
+TEST_F(ConsoleTest, HugeLineIsSkippedWithoutBeingHeld) {
+  const std::size_t huge = std::size_t{5} << 20;
+  WriteFile("T.DAT", std::string(huge, 'x') + "\r\nnext\r\n");
+  console::TextReader reader;
+  int error = 0;
+  ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
+  EXPECT_EQ(console::ReadTextLine(reader, 19), std::string(19, 'x'));
+  EXPECT_LT(reader.spill.capacity(), std::size_t{1024});
+  EXPECT_EQ(console::ReadTextLine(reader, 19), "next");
+  console::CloseTextFile(reader);
+}
+
+TEST_F(ConsoleTest, LinesAcrossBlockBoundariesReadWhole) {
+  // Lines of 7 characters plus CR LF do not divide the block size, so many straddle a boundary.
+  std::string content;
+  const int count = 300000;
+  for (int i = 0; i < count; ++i)
+    content += "line" + std::to_string(100 + i % 900) + "\r\n";
+  WriteFile("T.DAT", content);
+  const auto lines = ReadAllLines("T.DAT", 255);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(lines[i], "line" + std::to_string(100 + i % 900)) << i;
+}
+
+TEST_F(ConsoleTest, OnlyRegularFilesOpenForReading) {
+  std::filesystem::create_directory("X.BKT");
+  console::TextReader reader;
+  int error = 0;
+  EXPECT_FALSE(console::OpenTextFile(reader, "X.BKT", error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_FALSE(console::OpenTextFile(reader, "MISSING.DAT", error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(ConsoleTest, WholeNumbers) {
+  WriteFile("W.DAT", "  7\r\n\r\n\t-12 rest of line\r\n+3\r\n");
+  console::TextReader reader;
+  int error = 0;
+  ASSERT_TRUE(console::OpenTextFile(reader, "W.DAT", error));
+  EXPECT_EQ(console::ReadWholeNumber(reader), 7);
+  console::SkipLine(reader);
+  EXPECT_EQ(console::ReadWholeNumber(reader), -12);
+  console::SkipLine(reader);
+  EXPECT_EQ(console::ReadWholeNumber(reader), 3);
+  console::SkipLine(reader);
+  EXPECT_EQ(console::ReadWholeNumber(reader), 0);
+  console::CloseTextFile(reader);
+}
+
+TEST_F(ConsoleTest, ValueThatIsNoWholeNumberIsTheRunTimeError) {
+  for (const char* bad : {"12x\r\n", "-\r\n", "1.5\r\n", "99999999999999999999999\r\n"}) {
+    WriteFile("W.DAT", bad);
+    EXPECT_EXIT(
+        {
+          console::TextReader reader;
+          int error = 0;
+          console::OpenTextFile(reader, "W.DAT", error);
+          console::ReadWholeNumber(reader);
+        },
+        ::testing::ExitedWithCode(console::kBadNumberCode), "run-time error 65")
+        << bad;
+  }
+}
+
+TEST_F(ConsoleTest, WriterEndsLinesWithCrLf) {
+  console::TextWriter writer;
+  int error = 0;
+  ASSERT_TRUE(console::CreateTextFile(writer, "OUT.TXT", error));
+  console::WriteLine(writer, "first");
+  console::WriteText(writer, "n=");
+  console::WriteNumber(writer, -42);
+  console::WriteLineEnd(writer);
+  console::CloseTextFile(writer);
+  EXPECT_EQ(ReadFile("OUT.TXT"), "first\r\nn=-42\r\n");
+  EXPECT_FALSE(console::AppendTextFile(writer, "NONE.TXT", error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(FileExists("NONE.TXT"));
+  ASSERT_TRUE(console::AppendTextFile(writer, "OUT.TXT", error));
+  console::WriteLine(writer, "more");
+  console::CloseTextFile(writer, true);
+  EXPECT_EQ(ReadFile("OUT.TXT"), "first\r\nn=-42\r\nmore\r\n");
+}
+
+TEST_F(ConsoleTest, ControlCharactersAreShownPrintably) {
+  console::WriteText(
+      "a\x1b[2Jb\x07\x7f\x9b"
+      "c\xe9");
+  EXPECT_EQ(console::ScreenLine(1), "a^[[2Jb^G^?~[c\xe9");
+  EXPECT_EQ(console::BellCount(), 0);
+}
+
+TEST_F(ConsoleTest, TextWrapsAtColumnEightyAndTheBottomRowScrolls) {
+  console::WriteText(std::string(85, 'w'));
+  EXPECT_EQ(console::ScreenLine(1), std::string(80, 'w'));
+  EXPECT_EQ(console::ScreenLine(2), "wwwww");
+  console::GoToXY(1, 25);
+  console::WriteText("bottom");
+  console::LineEnd();
+  EXPECT_EQ(console::ScreenLine(24), "bottom");
+  EXPECT_EQ(console::ScreenLine(25), "");
+  EXPECT_EQ(console::ScreenLine(1), "wwwww");
+  EXPECT_EQ(console::CursorRow(), 25);
+}
+
+TEST_F(ConsoleTest, ClearToEndOfLineKeepsWhatIsLeftOfTheCursor) {
+  console::WriteText("keep this part");
+  console::GoToXY(5, 1);
+  console::ClearToEndOfLine();
+  EXPECT_EQ(console::ScreenLine(1), "keep");
+  EXPECT_EQ(console::CursorColumn(), 5);
+}
+
+TEST_F(ConsoleTest, ReadLineEchoesEditsAndKeepsTheFirstCharacters) {
+  console::QueueKeys("abx\bcdefg\r\n");
+  EXPECT_EQ(console::ReadLine(5), "abcde");
+  EXPECT_EQ(console::ScreenLine(1), "abcdefg");
+  EXPECT_EQ(console::CursorRow(), 2);
+}
+
+TEST_F(ConsoleTest, EndOfInputAtTheMenuReadsAsEscape) {
+  console::QueueKeys("x");
+  EXPECT_EQ(console::ReadKey(), 'x');
+  EXPECT_EQ(console::ReadKey(console::OnEndOfInput::kEscape), console::kEscape);
+}
+
+TEST_F(ConsoleTest, EndOfInputOutsideTheMenuEndsTheProgram) {
+  EXPECT_EXIT(console::ReadKey(), ::testing::ExitedWithCode(1), "input ended");
+  EXPECT_EXIT(console::ReadLine(10), ::testing::ExitedWithCode(1), "input ended");
+}
+
+}  // namespace
