@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real binary on an 80x25 terminal: colours, the menu, Escape, the restored terminal, arguments.
+set -u
+source "$(dirname "$0")/lib.sh" "$@"
+
+pool=$(make_pool pool)
+
+start_terminal "$pool" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+check "menu title on row 2" test "$(screen_text | sed -n 2p)" = "  HOOPLAN for DOS - version 92-01"
+check "menu offers round 1" test "$(screen_text | sed -n 13p)" = "  R) Enter the results for round 1"
+check "text colour 15 on background 4" grep -q $'\e\\[97m\e\\[41m' <(screen_with_colours | head -1)
+# With trailing cells kept, the whole 80x25 pane is one run of that colour: no other colour change.
+check "every cell in those colours" test "$(tmux -L "$SOCKET" capture-pane -t 0 -p -e -N | grep -o $'\e\\[[0-9;]*m' | tr -d '\n')" = $'\e[97m\e[41m'
+
+keys x
+wait_for "Hit any key to continue ..."
+check "invalid option message" grep -qxF "  Invalid option selected - choose a number or ESC to exit" <(screen_text)
+keys y
+sleep 0.3
+check "any key shows the menu again" test -z "$(screen_text | grep -F 'Invalid option')"
+
+started=$(date +%s%N)
+keys Escape
+status=$(wait_for_exit 1)
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+check "Escape ends with status 0" test "$status" = 0
+check "Escape ends within a second (${elapsed_ms} ms)" test "$elapsed_ms" -lt 1000
+check "terminal modes restored" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+check "menu gone from the terminal after the end" test -z "$(screen_text | grep -F 'HOOPLAN for DOS')"
+check "colours of the start restored" test -z "$(screen_with_colours | grep -F $'\e[41m')"
+stop_terminal
+
+start_terminal "$pool" "'$HOOPLAN' bogus /debugging"
+wait_for "Hit any key to continue ..."
+expected="  Invalid parameter: \"bogus\"
+  Debug is TRUE
+  Executing $(realpath "$HOOPLAN")
+HOOPLAN is missing a critical file that came with
+the program - please check your distribution again.
+Also, HOOPLAN must run from the same directory where
+all its data files are.
+
+  Hit any key to continue ..."
+check "invalid argument, then the notice" test "$(screen_text | head -9)" = "$expected"
+keys q
+check "the notice ends the program with status 0" test "$(wait_for_exit)" = 0
+stop_terminal
+
+start_terminal "$pool" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+pkill -TERM -f "^$HOOPLAN\$"
+status=$(wait_for_exit)
+check "SIGTERM ends the program" test "$status" = 143
+check "terminal restored after SIGTERM" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+stop_terminal
+
+start_terminal "$pool" "'$HOOPLAN'" 70 20
+status=$(wait_for_exit)
+check "a small terminal is refused with status 1" test "$status" = 1
+check "the refusal says why" grep -qF "at least 80 columns by 25 rows" "$WORK/stderr"
+check "terminal unchanged after the refusal" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+stop_terminal
+
+finish
