@@ -102,8 +102,7 @@ bool ReadStandardInput(unsigned char& c) {
 bool NextKey(int& key) {
   switch (input) {
     case Input::kTerminal:
-      key = detail::terminal::ReadKey();
-      return true;
+      return detail::terminal::ReadKey(key);
     case Input::kStandardInput: {
       unsigned char c;
       if (!ReadStandardInput(c))

@@ -26,8 +26,8 @@ bool IsOpen();
 // Draws the grid and places the cursor.
 void Draw(const ScreenGrid& grid);
 void Beep();
-// Blocks for one key: a character code, or kNoCharacter.
-int ReadKey();
+// Blocks for one key: a character code, or kNoCharacter; false when the terminal can give no more keys.
+bool ReadKey(int& key);
 void Close();
 // Whether standard output is the terminal that the screen is drawn on.
 bool DrawsOnStandardOutput();

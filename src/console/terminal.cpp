@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,7 @@ namespace {
 constexpr int kScreenPair = 1;
 constexpr short kBrightWhite = COLOR_WHITE + 8;  // text colour 15 of the 16-colour palette
 constexpr short kTextPaletteColours = 16;
+constexpr wint_t kLatin1Characters = 256;
 // Long enough for the bytes of a cursor key to arrive together, short enough that Escape feels at once.
 constexpr int kEscapeDelayMilliseconds = 25;
 
@@ -65,7 +67,8 @@ void SetUpColours() {
 }
 
 wchar_t ShownCharacter(unsigned char cell) {
-  if (cell < 128 || utf8)
+  constexpr unsigned char kFirstNonAscii = 128;
+  if (cell < kFirstNonAscii || utf8)
     return static_cast<wchar_t>(cell);  // Latin-1 is the first block of Unicode
   return L'?';
 }
@@ -135,21 +138,23 @@ void Beep() {
   beep();
 }
 
-int ReadKey() {
+bool ReadKey(int& key) {
   for (;;) {
-    wint_t key;
-    const int kind = wget_wch(window, &key);
-    if (kind == ERR)
-      continue;  // interrupted: wait again
-    if (kind == KEY_CODE_YES) {
-      if (key == KEY_BACKSPACE)
-        return kBackspace;
-      if (key == KEY_ENTER)
-        return '\r';
-      return kNoCharacter;
+    wint_t pressed;
+    errno = 0;
+    const int kind = wget_wch(window, &pressed);
+    if (kind == ERR) {
+      if (errno == EINTR)
+        continue;
+      return false;  // the terminal is gone
     }
-    // A character outside Latin-1 cannot be held by the program's texts.
-    return key < 256 ? static_cast<int>(key) : kNoCharacter;
+    if (kind == KEY_CODE_YES) {
+      key = pressed == KEY_BACKSPACE ? kBackspace : pressed == KEY_ENTER ? '\r' : kNoCharacter;
+    } else {
+      // A character outside Latin-1 cannot be held by the program's texts.
+      key = pressed < kLatin1Characters ? static_cast<int>(pressed) : kNoCharacter;
+    }
+    return true;
   }
 }
 
