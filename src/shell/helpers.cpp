@@ -39,3 +39,12 @@ void WaitForKey() {
   console::LineEnd();
   console::ReadKey();
 }
+
+void WriteUnableToOpen(std::string_view fileName, int error) {
+  console::LineEnd();
+  console::WriteText("  Unable to open file ");
+  console::WriteText(fileName);
+  console::WriteText(" due to error ");
+  console::WriteNumber(error);
+  console::LineEnd();
+}

@@ -30,6 +30,9 @@ bool IsYes(std::string_view answer);
 bool YesNoQuestion(std::string_view question);
 // The pause: "  Hit any key to continue ..." and one key, which is discarded.
 void WaitForKey();
+// A line end, then "  Unable to open file " with the name and the error code of the failed open, and a
+// line end.
+void WriteUnableToOpen(std::string_view fileName, int error);
 
 void SetUpScreen();
 void ReadCommandLine();
