@@ -73,6 +73,10 @@ int BellCount();
 // Ends the program at once: the terminal is restored, a report naming the code goes to standard error,
 // and the code is the exit status.
 [[noreturn]] void RunTimeError(int code);
+// For the fuzz targets only: a handler that RunTimeError calls first with the code. A handler that
+// throws lets the target go on with its next input; one that returns leaves the exit as it is.
+using RunTimeErrorHandler = void (*)(int code);
+void SetRunTimeErrorHandler(RunTimeErrorHandler handler);
 
 // ---- The process ----
 
@@ -94,6 +98,8 @@ struct TextReader {
   bool physicalEnd = false;  // nothing more to read from the file
   bool endOfText = false;    // a Ctrl-Z was met
   std::string spill;         // a line that straddles two blocks
+  bool readMayFail = false;  // a failed read ends the text instead of the program
+  int readError = 0;         // the error of that failed read
 };
 
 // False with the error code when the file cannot be opened; an entry that is not a regular file
@@ -104,6 +110,9 @@ bool AtEndOfText(TextReader& reader);
 // The next line cut to its first maxLength characters; an empty text at the end. The view holds until
 // the next read from the same reader.
 std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength);
+// The same, except that a failed read of the file gives false with the error code instead of the
+// run-time error; the text then counts as ended.
+bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error);
 // A whole number: blanks, tabs and line ends before it are skipped (the end of the text gives 0), and it
 // runs to the next blank, tab or line end. Anything else is the run-time error kBadNumberCode.
 long long ReadWholeNumber(TextReader& reader);

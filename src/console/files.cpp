@@ -16,7 +16,12 @@
 namespace console {
 namespace {
 
+#ifdef HOOPLAN_FUZZ_BLOCK_SIZE
+// The fuzz build reads in tiny blocks, so that lines straddling two blocks are the common case.
+constexpr std::size_t kBlockSize = HOOPLAN_FUZZ_BLOCK_SIZE;
+#else
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+#endif
 constexpr std::string_view kLineEnd = "\r\n";
 // No whole number that a data file may hold is longer than this.
 constexpr std::size_t kLongestNumber = 24;
@@ -29,8 +34,13 @@ bool Refill(TextReader& reader) {
   do {
     got = read(reader.fd, reader.block.get(), kBlockSize);
   } while (got < 0 && errno == EINTR);
-  if (got < 0)
-    RunTimeError(errno);
+  if (got < 0) {
+    if (!reader.readMayFail)
+      RunTimeError(errno);
+    reader.readError = errno;
+    reader.physicalEnd = true;
+    return false;
+  }
   reader.position = 0;
   reader.filled = static_cast<std::size_t>(got);
   if (got == 0)
@@ -147,6 +157,17 @@ std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) {
       break;
   }
   return FinishLine(reader.spill, maxLength);
+}
+
+bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error) {
+  reader.readMayFail = true;
+  reader.readError = 0;
+  line = ReadTextLine(reader, maxLength);
+  reader.readMayFail = false;
+  if (reader.readError == 0)
+    return true;
+  error = reader.readError;
+  return false;
 }
 
 long long ReadWholeNumber(TextReader& reader) {

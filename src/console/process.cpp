@@ -11,7 +11,8 @@
 namespace console {
 namespace {
 std::vector<std::string> arguments;
-}
+RunTimeErrorHandler runTimeErrorHandler = nullptr;
+}  // namespace
 
 void SetCommandLine(int argc, char** argv) {
   arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -33,7 +34,13 @@ std::uint64_t ClockSeed() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+void SetRunTimeErrorHandler(RunTimeErrorHandler handler) {
+  runTimeErrorHandler = handler;
+}
+
 void RunTimeError(int code) {
+  if (runTimeErrorHandler != nullptr)
+    runTimeErrorHandler(code);
   Finish();
   const char* what =
       code == kBadNumberCode ? "a data file holds a value that is not a whole number" : std::strerror(code);

@@ -1,9 +1,11 @@
 // Player picks: the picks file, pick entry, and the exchange files.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
-#include "bracket/bracket.h"
 
+#include "bracket/bracket.h"
 #include "console/console.h"
 
 // The picks file: one player record after another, each a name line and the 63 picks by round and game.
@@ -30,7 +32,23 @@ void WritePlayerAdded();
 
 // Menu I: add players to the picks file at the keyboard.
 void AddPlayersInteractively();
+
+// An exchange file holds one player record; its name is made of letters of the name line and this.
+inline constexpr char kExchangeExtension[] = ".BKT";
+// How many letters of the name line make the exchange file's name.
+inline constexpr std::size_t kExchangeNameLetters = 8;
+
 // Menu C: one player's exchange file from picks entered at the keyboard.
 void CreateExchangeFile();
+// The first kExchangeNameLetters ASCII letters of PlayerName, upper-cased, and kExchangeExtension;
+// announced on the screen with a pause.
+std::string ExchangeFileName();
+
 // Menu F: import every exchange file of the current directory into the picks file.
 void ImportExchangeFiles();
+// Checks one exchange file of the current directory against the field and, when every pick passes,
+// appends its record to the picks file and deletes it.
+void ImportExchangeFile(const std::string& fileName);
+// Reads, shows and checks the picks of one round of the exchange file being imported into row round of
+// PicksTable; false at the first pick that is neither team of its game.
+bool LoadExchangeRound(int round);

@@ -1,0 +1,135 @@
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "shell/shell.h"
+
+namespace fuzz_support {
+namespace {
+
+// Descriptors above this are not looked at when the files left open by a run-time error are closed.
+constexpr int kHighestDescriptor = 1024;
+
+struct RunTimeErrorExit {
+  int code;
+};
+
+[[noreturn]] void ThrowRunTimeError(int code) {
+  throw RunTimeErrorExit{code};
+}
+
+std::vector<bool> OpenDescriptors() {
+  std::vector<bool> open(kHighestDescriptor + 1);
+  for (int fd = 0; fd <= kHighestDescriptor; ++fd)
+    open[fd] = fcntl(fd, F_GETFD) != -1;
+  return open;
+}
+
+}  // namespace
+
+void EnterScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    char pattern[] = "/tmp/hooplan-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+      Fail("no scratch folder");
+    return std::filesystem::path(pattern);
+  }();
+  std::filesystem::current_path(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+}
+
+void WriteFile(const std::string& name, std::string_view content) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool FileExists(const std::string& name) {
+  return std::filesystem::exists(name);
+}
+
+void StartSession() {
+  console::UseMemoryScreen();
+  StartUp();
+  PlayerName.clear();
+  Answer.clear();
+}
+
+bool RunGuarded(const std::function<void()>& operation) {
+  const std::vector<bool> before = OpenDescriptors();
+  console::SetRunTimeErrorHandler(ThrowRunTimeError);
+  try {
+    operation();
+  } catch (const RunTimeErrorExit&) {
+    const std::vector<bool> after = OpenDescriptors();
+    for (int fd = 0; fd <= kHighestDescriptor; ++fd) {
+      if (after[fd] && !before[fd])
+        close(fd);
+    }
+    return false;
+  }
+  return true;
+}
+
+void CheckScreenIsPrintable() {
+  for (int row = 1; row <= console::kScreenRows; ++row) {
+    for (char c : console::ScreenRow(row)) {
+      const auto cell = static_cast<unsigned char>(c);
+      if (cell < ' ' || cell == console::kDelete || (cell >= 128 && cell <= 159))
+        Fail("a control character reached the screen");
+    }
+  }
+}
+
+std::vector<std::string> Field() {
+  std::vector<std::string> field;
+  for (int k = 1; k <= 64; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Team %02d", k);
+    field.emplace_back(name);
+  }
+  return field;
+}
+
+void WriteField() {
+  std::string text;
+  for (const auto& team : Field())
+    text += team + "\r\n";
+  WriteFile("FIELD.DAT", text);
+}
+
+std::vector<std::string> ReferenceLines(std::string_view text, std::size_t maxLength) {
+  text = text.substr(0, text.find(console::kEndOfText));
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    lines.emplace_back(line.substr(0, maxLength));
+  }
+  return lines;
+}
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+}  // namespace fuzz_support

@@ -1,0 +1,34 @@
+// What the fuzz targets share: a scratch folder, a fresh session on the in-memory screen, the run-time
+// error exit turned into a normal outcome, and checks that hold for every input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz_support {
+
+// Moves into an empty scratch folder of its own (made once per process) and empties it.
+void EnterScratchFolder();
+void WriteFile(const std::string& name, std::string_view content);
+std::string ReadFile(const std::string& name);
+bool FileExists(const std::string& name);
+// StartUp on a cleared in-memory screen with an empty key queue, as the program starts.
+void StartSession();
+// Runs the operation; true when it ran to its end, false when it ended in the run-time error exit.
+// Files that it left open at that exit are closed.
+bool RunGuarded(const std::function<void()>& operation);
+// Aborts when a cell of the screen holds a control character.
+void CheckScreenIsPrintable();
+// The 64 teams of the field the targets use, and FIELD.DAT holding them.
+std::vector<std::string> Field();
+void WriteField();
+// The lines of a text as the program reads them: a Ctrl-Z or the end ends the text, a line ends at LF,
+// a CR before the LF is dropped, and each line is cut to maxLength.
+std::vector<std::string> ReferenceLines(std::string_view text, std::size_t maxLength);
+[[noreturn]] void Fail(const char* what);
+
+}  // namespace fuzz_support
