@@ -1,6 +1,37 @@
+// Menu I: players typed in at the keyboard and appended to the picks file.
+#include "console/console.h"
 #include "picks/picks.h"
 #include "shell/shell.h"
 
+namespace {
+
+// The player's picks, then the final question; the record is written only after a yes.
+void AddPlayer(console::TextWriter& picksFile) {
+  EnterAllPicks();
+  console::ClearScreen();
+  console::LineEnd();
+  if (YesNoQuestion("  Are you satisfied with all responses for " + PlayerName + "? ")) {
+    WritePlayerRecord(picksFile);
+    WritePlayerAdded();
+  } else {
+    WritePlayerLine(" NOT added to picks file.");
+  }
+}
+
+}  // namespace
+
 void AddPlayersInteractively() {
-  WriteInvalidOption();
+  console::TextWriter picksFile;
+  if (!OpenPicksFileForAppending(picksFile))
+    return;
+  do {
+    console::ClearScreen();
+    console::LineEnd();
+    console::WriteText("  Enter the player's name or just hit return to exit: ");
+    PlayerName = console::ReadLine(kLineLength);
+    if (PlayerName.empty())
+      break;
+    AddPlayer(picksFile);
+  } while (YesNoQuestion("  Want to add another player? "));
+  console::CloseTextFile(picksFile);
 }

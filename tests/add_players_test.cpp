@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bracket/bracket.h"
+#include "console/console.h"
+#include "picks/picks.h"
+#include "shell/shell.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class AddPlayersTest : public PoolTest {
+ protected:
+  void SetUp() override {
+    PoolTest::SetUp();
+    WriteTestField();
+    LoadAllRounds();
+  }
+};
+
+// All 63 games picked with the same key, each round confirmed at its review.
+std::string AllPicks(char key) {
+  std::string keys;
+  for (int round = 1; round <= kRounds; ++round)
+    keys += std::string(GamesInRound(round), key) + "y\n";
+  return keys;
+}
+
+// The record of a player who always picked the first team (key 1) or always the second (key 2).
+std::vector<std::string> Record(const std::string& name, char key) {
+  std::vector<std::string> lines = {name};
+  const auto field = TestField();
+  for (int round = 1; round <= kRounds; ++round) {
+    const int span = 1 << round;
+    for (int game = 1; game <= GamesInRound(round); ++game)
+      lines.push_back(field[key == '1' ? (game - 1) * span : game * span - 1]);
+  }
+  return lines;
+}
+
+std::size_t LineCount(const std::string& text) {
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+    ++lines;
+  return lines;
+}
+
+TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
+  WriteFile(kPicksFileName, "");
+  console::QueueKeys("Pat Doe [151]\n" + AllPicks('1') + "y\n" + "y\n" + "Lee Roe\n" + AllPicks('2') +
+                     "yes\n" + "n\n");
+  AddPlayersInteractively();
+  EXPECT_FALSE(console::KeysLeft());
+  std::vector<std::string> expected = Record("Pat Doe [151]", '1');
+  for (const auto& line : Record("Lee Roe", '2'))
+    expected.push_back(line);
+  EXPECT_EQ(expected[64], "Lee Roe");
+  EXPECT_EQ(expected[127], "Team 64");
+  const std::string file = ReadFile(kPicksFileName);
+  EXPECT_EQ(LineCount(file), 128u);
+  EXPECT_EQ(file, CrLfLines(expected));
+  const std::vector<std::string> screen = {
+      "",
+      "  Are you satisfied with all responses for Lee Roe? yes",
+      "  Player Lee Roe added to picks file.",
+      "  Want to add another player? n",
+      "",
+  };
+  EXPECT_EQ(ScreenLines(1, 5), screen);
+}
+
+TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
+  const std::string before = CrLfLines(Record("Old Hand", '2'));
+  WriteFile(kPicksFileName, before);
+  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "\n" + "n\n");
+  AddPlayersInteractively();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ReadFile(kPicksFileName), before);
+  const std::vector<std::string> screen = {
+      "",
+      "  Are you satisfied with all responses for Pat Doe?",
+      "  Player Pat Doe NOT added to picks file.",
+      "  Want to add another player? n",
+      "",
+  };
+  EXPECT_EQ(ScreenLines(1, 5), screen);
+}
+
+TEST_F(AddPlayersTest, EmptyNameAfterAnotherPlayerClosesTheFile) {
+  WriteFile(kPicksFileName, "");
+  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "y\n" + "\n");
+  AddPlayersInteractively();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ReadFile(kPicksFileName), CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{
+                                   "",
+                                   "  Enter the player's name or just hit return to exit:",
+                                   "",
+                               }));
+}
+
+TEST_F(AddPlayersTest, MissingFileDeclinedUnderTheMenu) {
+  console::QueueKeys("in\n ");
+  MainMenu();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_FALSE(FileExists(kPicksFileName));
+  EXPECT_TRUE(RunFlag);
+  const std::vector<std::string> expected = {
+      "  C) Create a .BKT file of your picks",
+      "",
+      "  The picks file - HOOPLAN.DAT - could not be opened.",
+      "  Should I try creating a new one? n",
+      "",
+      "  Hit any key to continue ...",
+      "",
+  };
+  EXPECT_EQ(ScreenLines(17, 23), expected);
+}
+
+TEST_F(AddPlayersTest, MissingFileCreatedAndLeftEmpty) {
+  console::QueueKeys("Y\n\n");
+  AddPlayersInteractively();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_TRUE(FileExists(kPicksFileName));
+  EXPECT_EQ(ReadFile(kPicksFileName), "");
+  EXPECT_EQ(console::ScreenLine(2), "  Enter the player's name or just hit return to exit:");
+}
+
+TEST_F(AddPlayersTest, FailedCreateIsReported) {
+  std::filesystem::create_directory(kPicksFileName);
+  console::QueueKeys("y\n");
+  AddPlayersInteractively();
+  EXPECT_FALSE(console::KeysLeft());
+  const std::vector<std::string> expected = {
+      "  The picks file - HOOPLAN.DAT - could not be opened.",
+      "  Should I try creating a new one? y",
+      "",
+      "  Unable to open file HOOPLAN.DAT due to error 21",
+      "",
+      "",
+  };
+  EXPECT_EQ(ScreenLines(1, 6), expected);
+  EXPECT_EQ(console::CursorRow(), 6);
+  EXPECT_TRUE(RunFlag);
+}
+
+TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeError) {
+  std::filesystem::create_symlink("/dev/full", kPicksFileName);
+  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n");
+  EXPECT_EXIT(AddPlayersInteractively(), ::testing::ExitedWithCode(ENOSPC), "run-time error 28");
+}
+
+}  // namespace
