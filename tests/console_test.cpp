@@ -184,6 +184,12 @@ TEST_F(ConsoleTest, ReadLineEchoesEditsAndKeepsTheFirstCharacters) {
   EXPECT_EQ(console::CursorRow(), 2);
 }
 
+TEST_F(ConsoleTest, ControlKeysAreNotTypedIntoALine) {
+  console::QueueKeys("Lorin\x1a\x1b\t [151]\n");
+  EXPECT_EQ(console::ReadLine(255), "Lorin [151]");
+  EXPECT_EQ(console::ScreenLine(1), "Lorin [151]");
+}
+
 TEST_F(ConsoleTest, EndOfInputAtTheMenuReadsAsEscape) {
   console::QueueKeys("x");
   EXPECT_EQ(console::ReadKey(), 'x');

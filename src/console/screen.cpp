@@ -230,13 +230,10 @@ std::string ReadLine(std::size_t maxLength) {
         continue;
       break;
     }
-    if (key == kNoCharacter)
-      continue;
     if (key == kBackspace || key == kDelete) {
       if (!line.empty()) {
-        // A control character was shown in two cells.
-        const unsigned char last = static_cast<unsigned char>(line.back());
-        const int cells = (IsLowControl(last) || IsHighControl(last)) ? 2 : 1;
+        // A C1 control character was shown in two cells.
+        const int cells = IsHighControl(static_cast<unsigned char>(line.back())) ? 2 : 1;
         line.pop_back();
         auto& grid = detail::Grid();
         for (int i = 0; i < cells && grid.column > 0; ++i) {
@@ -246,6 +243,10 @@ std::string ReadLine(std::size_t maxLength) {
       }
       continue;
     }
+    // Control keys (Escape, Tab, Ctrl-Z and the like) are not typed into a line: a name holding the
+    // end-of-text mark would hide every later record of the file it is written to.
+    if (key == kNoCharacter || IsLowControl(static_cast<unsigned char>(key)))
+      continue;
     if (line.size() < kLongestTypedLine) {
       line.push_back(static_cast<char>(key));
       PutCharacter(static_cast<unsigned char>(key));

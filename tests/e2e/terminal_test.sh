@@ -49,7 +49,8 @@ stop_terminal
 
 start_terminal "$pool" "'$HOOPLAN'"
 wait_for "C) Create a .BKT file of your picks"
-pkill -TERM -f "^$HOOPLAN\$"
+# Only the program in this test's own pane: other tests may be running the same binary.
+pkill -TERM -P "$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')" -f "$HOOPLAN"
 status=$(wait_for_exit)
 check "SIGTERM ends the program" test "$status" = 143
 check "terminal restored after SIGTERM" cmp -s "$WORK/stty.before" "$WORK/stty.after"
