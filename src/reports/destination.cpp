@@ -1,5 +1,53 @@
-// The report destination.
+// The report destination: a file, a device or standard output, chosen just before a report is written.
+#include "console/console.h"
 #include "reports/reports.h"
+#include "shell/shell.h"
 
 console::TextWriter ReportFile;
 bool ReportOpen = false;
+
+namespace {
+
+void WriteLine(std::string_view text) {
+  console::WriteText(text);
+  console::LineEnd();
+}
+
+}  // namespace
+
+void OpenReport() {
+  bool firstAttempt = true;
+  while (!ReportOpen) {
+    // After a failed open the screen is kept, so that the error stays readable above the new prompt.
+    if (firstAttempt)
+      console::ClearScreen();
+    firstAttempt = false;
+    console::LineEnd();
+    WriteLine("  Enter a file name to send report to a file, a device");
+    WriteLine("  to send to a device (for example, PRN), or just hit");
+    WriteLine("  return to send to report to the screen.");
+    console::LineEnd();
+    console::WriteText("  Send report to: ");
+    const std::string name = console::ReadLine(kLineLength);
+    console::LineEnd();
+    if (name.empty()) {
+      console::OpenStandardOutput(ReportFile);
+      ReportOpen = true;
+      continue;
+    }
+    int error = 0;
+    if (console::CreateTextFile(ReportFile, name, error)) {
+      ReportOpen = true;
+      continue;
+    }
+    WriteUnableToOpen(name, error);
+    WriteLine("  Try again, or just hit return to send report to screen");
+    console::LineEnd();
+  }
+}
+
+void CloseReport() {
+  if (ReportOpen)
+    console::CloseTextFile(ReportFile);
+  ReportOpen = false;
+}

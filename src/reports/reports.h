@@ -2,24 +2,127 @@
 // every player's picks.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "bracket/bracket.h"
 #include "console/console.h"
+#include "picks/picks.h"
+
+// ---- The report destination ----
 
 // The report stream, open exactly while ReportOpen is set.
 extern console::TextWriter ReportFile;
 extern bool ReportOpen;
 
-// Players read by the last build of the standings.
-extern std::int32_t PlayerCount;
-// Empties the standings and sets PlayerCount to 0.
-void EmptyStandings();
+// Asks for the destination until it opens; an empty name is standard output. Asks nothing when a report
+// is already open.
+void OpenReport();
+void CloseReport();
+
+// A line end, then "  Unable to open file ", the name, " due to error " and the code on a line of its own.
+void WriteUnableToOpen(std::string_view name, int error);
+// "  This indicates a fatal error in your ", the file name and " file" on a line of its own.
+void WriteFatalFileError(std::string_view name);
+
+// ---- The round weights ----
+
+inline constexpr char kWeightsFileName[] = "WEIGHTS.DAT";
+// Points for a correct pick in rounds 1 to 6 (slot 0 is never used).
+extern std::array<std::int16_t, kRounds + 1> Weights;
 
 // Menu W: ask the six round weights and write WEIGHTS.DAT.
 void ModifyWeights();
-// Menu G: the game results report.
-void GameResultsReport();
+// Reads WEIGHTS.DAT into Weights; clears RunFlag when it is missing or short.
+void LoadWeights();
+
+// ---- The pool standings ----
+
+inline constexpr std::size_t kStandingNameLength = 32;
+
+// One scored player. The name is held by the standings' name store.
+struct StandingEntry {
+  std::string_view Name;
+  std::int32_t Total = 0;
+  // The next player read from the picks file with the same total.
+  StandingEntry* Next = nullptr;
+};
+
+// The players of one total, in the order of the picks file.
+struct StandingGroup {
+  StandingEntry* First = nullptr;
+  StandingEntry* Last = nullptr;
+};
+
+// The scored players, highest total first, equal totals in the order of the picks file. Entries and
+// names are stored in blocks, so that a pool of any size costs a few dozen bytes per player.
+struct StandingList {
+  std::map<std::int32_t, StandingGroup, std::greater<>> Groups;
+  std::deque<StandingEntry> Entries;
+  std::vector<std::unique_ptr<char[]>> NameBlocks;
+  std::size_t NameBlockUsed = 0;
+};
+
+extern StandingList Standings;
+// Players read by the last build of the standings.
+extern std::int32_t PlayerCount;
+
+// Empties the standings and sets PlayerCount to 0.
+void EmptyStandings();
 // Menu P: the pool standings report.
 void ShowStandings();
+// Loads the weights and scores every player of the picks file into Standings; may clear RunFlag.
+void BuildStandings();
+// Reads the next player record, scores it into the work entry and inserts a copy; may clear RunFlag.
+void ScorePlayer(console::TextReader& picks, StandingEntry& work);
+// Reads the picks of one round of the current record and adds their points to the work entry.
+void ScoreRound(console::TextReader& picks, int round, StandingEntry& work);
+// A stored copy of the work entry, its name included.
+StandingEntry* NewStanding(const StandingEntry& work);
+// Links the entry in at its place: after every entry of a higher or equal total.
+void InsertStanding(StandingEntry* entry);
+// Writes the standings report to ReportFile and releases every entry.
+void PrintStandings();
+
+// ---- The game results ----
+
+inline constexpr char kSynonymsFileName[] = "SYNONYMS.DAT";
+inline constexpr int kMostSynonyms = 256;
+inline constexpr std::size_t kSynonymLength = 24;
+
+// Numbered from 1 (slot 0 is never used).
+extern std::array<std::string, kMostSynonyms + 1> Synonyms;
+extern std::int16_t SynonymCount;
+
+// Menu G: the game results report.
+void GameResultsReport();
+// The section of one round: a header and one line per game.
+void WriteRoundResults(int round);
+// Reads SYNONYMS.DAT afresh; none when it cannot be opened.
+void LoadSynonyms();
+// A verb drawn at random from the synonyms, or "defeated" when there are none.
+std::string ChooseVerb();
+
+// ---- Every player's picks ----
+
+// One player record as it stands in the picks file; rows 1 to 6 hold the picks by round and game.
+struct PicksRecord {
+  std::string Name;
+  BracketRows Picks;
+};
+
 // Menu A: every player's picks as a bracket print-out.
 void ReportAllPicks();
+// Reads the next player record; the picks missing from a short last record are empty.
+void ReadPicksRecord(console::TextReader& picks, PicksRecord& record);
+// Writes the record's page to ReportFile, and with the debug switch a line on the screen.
+void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber);
+// The text filled with blanks to the width of a team name.
+std::string PadPick(std::string_view text);

@@ -14,12 +14,16 @@ std::string UpperCaseText(std::string_view text) {
   return upper;
 }
 
-std::string StripQuotes(std::string_view text) {
+std::string_view QuotesStripped(std::string_view text) {
   if (!text.empty() && text.front() == '"')
     text.remove_prefix(1);
   if (!text.empty() && text.back() == '"')
     text.remove_suffix(1);
-  return std::string(text);
+  return text;
+}
+
+std::string StripQuotes(std::string_view text) {
+  return std::string(QuotesStripped(text));
 }
 
 bool IsYes(std::string_view answer) {

@@ -24,6 +24,8 @@ extern std::mt19937 RandomGenerator;
 std::string UpperCaseText(std::string_view text);
 // Removes one double quote at the start and then one at the end, where present.
 std::string StripQuotes(std::string_view text);
+// The same as a view into the text, for readers that must not copy.
+std::string_view QuotesStripped(std::string_view text);
 // Yes when the answer's first character, upper-cased, is Y.
 bool IsYes(std::string_view answer);
 // Writes the question, reads the answer into Answer and tells whether it is yes.
