@@ -66,8 +66,8 @@ void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber) {
   console::WriteText(ReportFile, " *************************");
   console::WriteLineEnd(ReportFile);
   for (int round = 1; round <= kRounds; ++round) {
-    // A round of several lines stands after an empty line; the last three rounds follow one another.
-    if (GamesInRound(round) > kPicksPerLine)
+    // A round that fills at least one line stands after an empty line; rounds 5 and 6 follow round 4.
+    if (GamesInRound(round) >= kPicksPerLine)
       console::WriteLineEnd(ReportFile);
     WritePickLines(record, round, 1, GamesInRound(round));
   }

@@ -27,8 +27,6 @@ extern bool ReportOpen;
 void OpenReport();
 void CloseReport();
 
-// A line end, then "  Unable to open file ", the name, " due to error " and the code on a line of its own.
-void WriteUnableToOpen(std::string_view name, int error);
 // "  This indicates a fatal error in your ", the file name and " file" on a line of its own.
 void WriteFatalFileError(std::string_view name);
 
