@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
+#include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
 #include "shell/shell.h"
@@ -34,6 +38,107 @@ TEST_F(ExchangeFileNameTest, TakesTheFirstEightAsciiLettersUpperCased) {
                                                            "  Hit any key to continue ...", "", ""}));
     EXPECT_FALSE(console::KeysLeft());
   }
+}
+
+class CreateExchangeFileTest : public PoolTest {
+ protected:
+  void SetUp() override {
+    PoolTest::SetUp();
+    WriteTestField();
+    LoadAllRounds();
+  }
+};
+
+// The keys of the name prompt and the pause after the file name.
+std::string NameKeys(const std::string& nameLine) {
+  return nameLine + "\nx";
+}
+
+// Every game of every round picked with the second team, each round confirmed.
+std::string SecondTeamPicks() {
+  std::string keys;
+  for (int round = 1; round <= kRounds; ++round)
+    keys += std::string(GamesInRound(round), '2') + "y\n";
+  return keys;
+}
+
+// The record of SecondTeamPicks: game k of round r goes to team k*2^r.
+std::vector<std::string> SecondTeamRecord(const std::string& nameLine) {
+  std::vector<std::string> lines{nameLine};
+  for (int round = 1; round <= kRounds; ++round) {
+    for (int game = 1; game <= GamesInRound(round); ++game)
+      lines.push_back(TestField()[(game << round) - 1]);
+  }
+  return lines;
+}
+
+TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
+  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + SecondTeamPicks() + "yes\n");
+  CreateExchangeFile();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ReadFile("LORINVAS.BKT"), CrLfLines(SecondTeamRecord("Lorin Vastmoor [151]")));
+  EXPECT_EQ(ScreenLines(1, 4), (std::vector<std::string>{
+                                   "",
+                                   "  Are you satisfied with all responses for Lorin Vastmoor [151]? yes",
+                                   "  Player Lorin Vastmoor [151] created picks file LORINVAS.BKT",
+                                   "",
+                               }));
+  EXPECT_FALSE(FileExists("HOOPLAN.DAT"));
+  EXPECT_TRUE(RunFlag);
+}
+
+TEST_F(CreateExchangeFileTest, AnsweringNoLeavesAnEmptyFileInPlaceOfAnEarlierOne) {
+  WriteLines("LORINVAS.BKT", SecondTeamRecord("Lorin Vastmoor [151]"));
+  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + SecondTeamPicks() + "\n");
+  CreateExchangeFile();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ReadFile("LORINVAS.BKT"), "");
+  EXPECT_EQ(ScreenLines(1, 4), (std::vector<std::string>{
+                                   "",
+                                   "  Are you satisfied with all responses for Lorin Vastmoor [160]?",
+                                   "  Player Lorin Vastmoor [160] aborted creation of BKT file.",
+                                   "",
+                               }));
+}
+
+struct CreateFailed {
+  int code;
+};
+
+[[noreturn]] void ThrowCreateFailed(int code) {
+  throw CreateFailed{code};
+}
+
+TEST_F(CreateExchangeFileTest, FileThatCannotBeMadeEndsTheProgramBeforeAnyGame) {
+  std::filesystem::create_directory("TEAMBLUE.BKT");
+  console::QueueKeys(NameKeys("Team Blue [88]"));
+  EXPECT_EXIT(CreateExchangeFile(), ::testing::ExitedWithCode(EISDIR), "run-time error 21");
+
+  // The prompts and the file name stay on the screen up to the end, and no pick is asked for.
+  console::QueueKeys(NameKeys("Team Blue [88]") + SecondTeamPicks());
+  console::SetRunTimeErrorHandler(ThrowCreateFailed);
+  int code = 0;
+  try {
+    CreateExchangeFile();
+  } catch (const CreateFailed& failure) {
+    code = failure.code;
+  }
+  console::SetRunTimeErrorHandler(nullptr);
+  EXPECT_EQ(code, EISDIR);
+  EXPECT_EQ(ScreenLines(1, 11), (std::vector<std::string>{
+                                    "  Enter your name (first and last) followed by",
+                                    "  your tiebreaker guess (total points in final game)",
+                                    "  in brackets. For example \"Lorin Vastmoor [151]\".",
+                                    "",
+                                    "  Team Blue [88]",
+                                    "",
+                                    "  Creating BKT file TEAMBLUE.BKT",
+                                    "",
+                                    "  Hit any key to continue ...",
+                                    "",
+                                    "",
+                                }));
+  EXPECT_TRUE(console::KeysLeft());
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ int BellCount();
 // Ends the program at once: the terminal is restored, a report naming the code goes to standard error,
 // and the code is the exit status.
 [[noreturn]] void RunTimeError(int code);
-// For the fuzz targets only: a handler that RunTimeError calls first with the code. A handler that
+// For the fuzz targets and the tests: a handler that RunTimeError calls first with the code. A handler that
 // throws lets the target go on with its next input; one that returns leaves the exit as it is.
 using RunTimeErrorHandler = void (*)(int code);
 void SetRunTimeErrorHandler(RunTimeErrorHandler handler);

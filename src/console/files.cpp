@@ -71,14 +71,23 @@ bool IsNumberSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// A write that fails leaves a regular file as long as it was before, so that no part of what was being
+// written stays behind.
 void WriteAll(int fd, std::string_view bytes) {
+  struct stat status {};
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  bool wrote = false;
   while (!bytes.empty()) {
     const ssize_t put = write(fd, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR)
         continue;
-      RunTimeError(errno);
+      const int error = errno;
+      if (regular && wrote && ftruncate(fd, status.st_size) != 0)
+        RunTimeError(errno);
+      RunTimeError(error);
     }
+    wrote = true;
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }

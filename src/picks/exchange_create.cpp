@@ -29,5 +29,36 @@ std::string ExchangeFileName() {
 }
 
 void CreateExchangeFile() {
-  WriteInvalidOption();
+  console::ClearScreen();
+  console::WriteText("  Enter your name (first and last) followed by");
+  console::LineEnd();
+  console::WriteText("  your tiebreaker guess (total points in final game)");
+  console::LineEnd();
+  console::WriteText("  in brackets. For example \"Lorin Vastmoor [151]\".");
+  console::LineEnd();
+  console::LineEnd();
+  console::WriteText("  ");
+  PlayerName = console::ReadLine(kLineLength);
+  console::LineEnd();
+  const std::string fileName = ExchangeFileName();
+  // The file is made before any pick is entered, so that nobody enters 63 picks for a file that
+  // cannot be made.
+  console::TextWriter exchangeFile;
+  int error;
+  if (!console::CreateTextFile(exchangeFile, fileName, error))
+    console::RunTimeError(error);
+  EnterAllPicks();
+  console::ClearScreen();
+  console::LineEnd();
+  if (YesNoQuestion("  Are you satisfied with all responses for " + PlayerName + "? ")) {
+    WritePlayerRecord(exchangeFile);
+    console::WriteText("  Player ");
+    console::WriteText(PlayerName);
+    console::WriteText(" created picks file ");
+    console::WriteText(fileName);
+    console::LineEnd();
+  } else {
+    WritePlayerLine(" aborted creation of BKT file.");
+  }
+  console::CloseTextFile(exchangeFile);
 }

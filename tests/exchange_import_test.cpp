@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "bracket/bracket.h"
+#include "console/console.h"
+#include "picks/picks.h"
+#include "shell/shell.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ExchangeImportTest : public PoolTest {
+ protected:
+  void SetUp() override {
+    PoolTest::SetUp();
+    WriteTestField();
+    LoadAllRounds();
+  }
+};
+
+// "Team 01" to "Team 64".
+std::string Team(int number) {
+  return TestField()[number - 1];
+}
+
+// A player record whose every pick is the first team of its game, so game k of round r goes to team
+// (k-1)*2^r + 1 and the champion is Team 01.
+Lines Record(const std::string& nameLine) {
+  Lines lines{nameLine};
+  for (int round = 1; round <= kRounds; ++round) {
+    for (int game = 1; game <= GamesInRound(round); ++game)
+      lines.push_back(Team(((game - 1) << round) + 1));
+  }
+  return lines;
+}
+
+// The line of the record that holds the pick of game k of round r.
+std::size_t PickLine(int round, int game) {
+  std::size_t line = 1;
+  for (int r = 1; r < round; ++r)
+    line += GamesInRound(r);
+  return line + game - 1;
+}
+
+// Rows 1 to 7 after a file has been rejected at a game.
+Lines RejectedScreen(const std::string& fileName, int round, int game, const std::string& name,
+                     const std::string& first, const std::string& second, const std::string& winner) {
+  std::string winnerLine = "  with the winner being " + winner;
+  if (winnerLine.back() == ' ')
+    winnerLine.pop_back();
+  return {"  Processing BKT file " + fileName,
+          "",
+          "  In round " + std::to_string(round) + " game " + std::to_string(game) + ",",
+          "  " + name + " has " + first + " playing " + second,
+          winnerLine,
+          "  This makes no sense to me - rejecting " + name,
+          "  Skipping BKT file " + fileName + " - it is screwed up"};
+}
+
+Lines AcceptedScreen(const std::string& fileName, const std::string& name) {
+  return {"  Processing BKT file " + fileName,
+          "",
+          "  In round 6 game 1,",
+          "  " + name + " has Team 01 playing Team 33",
+          "  with the winner being Team 01",
+          "  Player " + name + " added to picks file.",
+          ""};
+}
+
+TEST_F(ExchangeImportTest, WithoutFilesOnlyTheScanIsShown) {
+  WriteFile("NOTES.TXT", "x");
+  WriteFile("HOOPLAN.DAT", "");
+  ImportExchangeFiles();
+  Lines expected = {"  Scanning for BKT files in the current directory..."};
+  expected.resize(console::kScreenRows);
+  EXPECT_EQ(ScreenLines(), expected);
+  EXPECT_EQ(console::CursorRow(), 3);
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
+}
+
+TEST_F(ExchangeImportTest, FileMadeWithMenuCIsAddedUnchangedAndDeleted) {
+  const Lines earlier = Record("Earlier Player [120]");
+  WriteLines("HOOPLAN.DAT", earlier);
+  console::QueueKeys("Lorin Vastmoor [151]\nx");
+  for (int round = 1; round <= kRounds; ++round)
+    console::QueueKeys(std::string(GamesInRound(round), '2') + "y\n");
+  console::QueueKeys("y\n");
+  CreateExchangeFile();
+  const std::string made = ReadFile("LORINVAS.BKT");
+  ASSERT_EQ(made.size(), CrLfLines(Record("x")).size() + std::string("Lorin Vastmoor [151]").size() - 1);
+
+  PlayerName.clear();
+  ImportExchangeFiles();
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(earlier) + made);
+  EXPECT_FALSE(FileExists("LORINVAS.BKT"));
+  EXPECT_EQ(ScreenLines(1, 7),
+            (Lines{"  Processing BKT file LORINVAS.BKT", "", "  In round 6 game 1,",
+                   "  Lorin Vastmoor [151] has Team 32 playing Team 64", "  with the winner being Team 64",
+                   "  Player Lorin Vastmoor [151] added to picks file.", ""}));
+  EXPECT_TRUE(RunFlag);
+}
+
+TEST_F(ExchangeImportTest, LinesAfterTheRecordAreNeverReadAndCaseOfTheExtensionDoesNotMatter) {
+  WriteFile("HOOPLAN.DAT", "");
+  Lines lines = Record("Team Blue [88]");
+  lines.push_back("not a team");
+  lines.push_back("");
+  WriteLines("teamblue.bkt", lines);
+  ImportExchangeFiles();
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Team Blue [88]")));
+  EXPECT_FALSE(FileExists("teamblue.bkt"));
+  EXPECT_EQ(ScreenLines(1, 7), AcceptedScreen("teamblue.bkt", "Team Blue [88]"));
+}
+
+TEST_F(ExchangeImportTest, EveryPickMustBeExactlyOneOfTheTeamsOfItsGame) {
+  const std::string name = "Pat Doe [99]";
+  const struct {
+    const char* what;
+    int round;
+    int game;
+    std::string pick;  // what the file holds for that game
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {"other capitals", 1, 1, "team 01", Team(1), Team(2)},
+      {"a trailing space", 3, 2, Team(9) + " ", Team(9), Team(13)},
+      {"double quotes", 1, 32, "\"" + Team(63) + "\"", Team(63), Team(64)},
+      {"a NUL byte after the name", 4, 4, Team(49) + std::string(1, '\0'), Team(49), Team(57)},
+      {"a team of the real game that the file did not pick", 2, 1, Team(2), Team(1), Team(3)},
+      {"a team of another game", 6, 1, Team(2), Team(1), Team(33)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    console::UseMemoryScreen();
+    WriteFile("HOOPLAN.DAT", "");
+    Lines lines = Record(name);
+    lines[PickLine(c.round, c.game)] = c.pick;
+    WriteLines("PATDOE.BKT", lines);
+    ImportExchangeFiles();
+    EXPECT_EQ(ScreenLines(1, 8), [&] {
+      std::string shown;
+      for (char ch : c.pick)
+        shown += ch == '\0' ? std::string("^@") : std::string(1, ch);
+      Lines expected = RejectedScreen("PATDOE.BKT", c.round, c.game, name, c.first, c.second, shown);
+      expected.push_back("");
+      return expected;
+    }());
+    EXPECT_EQ(ReadFile("PATDOE.BKT"), CrLfLines(lines));
+    EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
+    EXPECT_TRUE(RunFlag);
+  }
+}
+
+TEST_F(ExchangeImportTest, ShortAndEmptyFilesAreRejectedAtTheFirstMissingGame) {
+  WriteFile("HOOPLAN.DAT", "");
+  Lines lines = Record("Short One");
+  lines.resize(40);
+  WriteLines("SHORT.BKT", lines);
+  ImportExchangeFiles();
+  EXPECT_EQ(ScreenLines(1, 7), RejectedScreen("SHORT.BKT", 2, 8, "Short One", Team(29), Team(31), ""));
+  EXPECT_TRUE(FileExists("SHORT.BKT"));
+  std::filesystem::remove("SHORT.BKT");
+
+  // What menu C leaves when its final question is answered no.
+  WriteFile("EMPTY.BKT", "");
+  ImportExchangeFiles();
+  EXPECT_EQ(ScreenLines(1, 7), (Lines{"  Processing BKT file EMPTY.BKT", "", "  In round 1 game 1,",
+                                      "   has Team 01 playing Team 02", "  with the winner being",
+                                      "  This makes no sense to me - rejecting",
+                                      "  Skipping BKT file EMPTY.BKT - it is screwed up"}));
+  EXPECT_TRUE(FileExists("EMPTY.BKT"));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
+}
+
+TEST_F(ExchangeImportTest, EmptyLineMatchesOnlyATeamWithAnEmptyName) {
+  BracketTable[0][2].clear();
+  WriteFile("HOOPLAN.DAT", "");
+  WriteLines("A.BKT", Record("Anna"));
+  Lines lines = Record("Anna");
+  lines[PickLine(1, 1)] = "";
+  for (int round = 2; round <= kRounds; ++round)
+    lines[PickLine(round, 1)] = "";
+  WriteLines("A.BKT", lines);
+  ImportExchangeFiles();
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(lines));
+}
+
+TEST_F(ExchangeImportTest, MissingPicksFileIsOfferedOnceAndThenAppendedTo) {
+  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("TWO.BKT", Record("Two"));
+  console::QueueKeys("y\n");
+  ImportExchangeFiles();
+  EXPECT_FALSE(console::KeysLeft());
+  const std::string picks = ReadFile("HOOPLAN.DAT");
+  EXPECT_TRUE(picks == CrLfLines(Record("One")) + CrLfLines(Record("Two")) ||
+              picks == CrLfLines(Record("Two")) + CrLfLines(Record("One")));
+  EXPECT_FALSE(FileExists("ONE.BKT"));
+  EXPECT_FALSE(FileExists("TWO.BKT"));
+  EXPECT_TRUE(RunFlag);
+}
+
+TEST_F(ExchangeImportTest, DecliningToCreateThePicksFileKeepsEveryFileAndEndsTheSession) {
+  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("TWO.BKT", Record("Two"));
+  console::QueueKeys("n\n\n");
+  ImportExchangeFiles();
+  EXPECT_FALSE(console::KeysLeft());
+  Lines expected = AcceptedScreen("TWO.BKT", "Two");
+  expected.resize(5);
+  if (console::ScreenLine(1) != expected[0])
+    expected = [] {
+      Lines one = AcceptedScreen("ONE.BKT", "One");
+      one.resize(5);
+      return one;
+    }();
+  for (const char* line : {"  The picks file - HOOPLAN.DAT - could not be opened.",
+                           "  Should I try creating a new one?", "Could not create a new picks file", ""})
+    expected.emplace_back(line);
+  EXPECT_EQ(ScreenLines(1, 9), expected);
+  EXPECT_FALSE(RunFlag);
+  EXPECT_TRUE(FileExists("ONE.BKT"));
+  EXPECT_TRUE(FileExists("TWO.BKT"));
+  EXPECT_FALSE(FileExists("HOOPLAN.DAT"));
+}
+
+TEST_F(ExchangeImportTest, DirectoryNamedLikeAnExchangeFileCannotBeOpened) {
+  std::filesystem::create_directory("X.BKT");
+  WriteFile("HOOPLAN.DAT", "");
+  console::QueueKeys(" ");
+  ImportExchangeFiles();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ScreenLines(1, 6),
+            (Lines{"  Processing BKT file X.BKT", "  Skipping BKT file X.BKT - could not open for read", "",
+                   "  Hit any key to continue ...", "", ""}));
+  EXPECT_TRUE(std::filesystem::is_directory("X.BKT"));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
+}
+
+TEST_F(ExchangeImportTest, UnreadableNameLineRejectsTheFile) {
+  // Reading this file fails at its first block.
+  std::filesystem::create_symlink("/proc/self/mem", "BAD.BKT");
+  WriteFile("HOOPLAN.DAT", "");
+  PlayerName = "Before";
+  ImportExchangeFiles();
+  EXPECT_EQ(ScreenLines(1, 3),
+            (Lines{"  Processing BKT file BAD.BKT", "  Skipping BKT file BAD.BKT - it is screwed up", ""}));
+  EXPECT_EQ(PlayerName, "Before");
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
+}
+
+TEST_F(ExchangeImportTest, HostileNameLineAndFileNameAreShownHarmlessly) {
+  const std::string name = std::string(
+                               "\x1b[2J\x1b]0;owned\x07"
+                               "Eve\x9b"
+                               "31m") +
+                           '\0' + "\x7f!";
+  const std::string shown = "^[[2J^[]0;owned^GEve~[31m^@^?!";
+  const std::string fileName = "\x1b[31mEVE.BKT";
+  WriteFile("HOOPLAN.DAT", "");
+  WriteLines(fileName, Record(name));
+  ImportExchangeFiles();
+  EXPECT_EQ(ScreenLines(1, 7), AcceptedScreen("^[[31mEVE.BKT", shown));
+  for (int row = 1; row <= console::kScreenRows; ++row) {
+    for (char c : console::ScreenRow(row)) {
+      const auto cell = static_cast<unsigned char>(c);
+      EXPECT_TRUE(cell >= ' ' && cell != console::kDelete && (cell < 128 || cell > 159)) << "row " << row;
+    }
+  }
+  // The picks file receives the name line exactly as the file held it.
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record(name)));
+}
+
+TEST_F(ExchangeImportTest, HugeLinesAreCutNotHeld) {
+  WriteFile("HOOPLAN.DAT", "");
+  // A name line of three megabytes without any line end: the name keeps 255 characters and the first
+  // pick is missing.
+  WriteFile("HUGE.BKT", std::string(3 << 20, 'N'));
+  ImportExchangeFiles();
+  EXPECT_EQ(PlayerName, std::string(kLineLength, 'N'));
+  EXPECT_EQ(Answer, "");
+  EXPECT_EQ(console::ScreenLine(3), "  In round 1 game 1,");
+  EXPECT_EQ(console::ScreenLine(console::CursorRow() - 1), "  Skipping BKT file HUGE.BKT - it is screwed up");
+
+  // A pick line of two megabytes that begins with the right team.
+  Lines lines = Record("Long Pick");
+  lines[PickLine(1, 3)] = Team(5) + std::string(2 << 20, ' ');
+  WriteLines("HUGE.BKT", lines);
+  ImportExchangeFiles();
+  EXPECT_EQ(Answer, Team(5) + std::string(kLineLength - Team(5).size(), ' '));
+  EXPECT_EQ(console::ScreenLine(3), "  In round 1 game 3,");
+  EXPECT_EQ(console::ScreenLine(console::CursorRow() - 1), "  Skipping BKT file HUGE.BKT - it is screwed up");
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
+}
+
+TEST_F(ExchangeImportTest, DebugPausesOnceAfterEveryAcceptedPick) {
+  StartUpWith({"/DEBUG"});
+  LoadAllRounds();
+  WriteFile("HOOPLAN.DAT", "");
+  WriteLines("DEBUG.BKT", Record("Dee"));
+  console::QueueKeys(std::string(63, ' '));
+  ImportExchangeFiles();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Dee")));
+}
+
+// Imports as an ordinary user (the superuser may delete anywhere) and exits 0 when the screen shows
+// the record added and the warning.
+[[noreturn]] void ImportWithoutDeleting() {
+  if (geteuid() == 0 && setuid(65534) != 0)
+    _exit(2);
+  ImportExchangeFiles();
+  const Lines expected = {"  Player Kay added to picks file.", "WARNING: Unable to delete KEPT.BKT.",
+                          "         Since it has been added to the database,",
+                          "         you should remove it from this directory.", ""};
+  _exit(ScreenLines(6, 10) == expected ? 0 : 3);
+}
+
+TEST_F(ExchangeImportTest, FailedDeleteWarnsAndKeepsTheRecord) {
+  WriteFile("HOOPLAN.DAT", "");
+  WriteLines("KEPT.BKT", Record("Kay"));
+  // A folder that cannot be written to: its entries cannot be deleted, its files can still be appended to.
+  chmod("HOOPLAN.DAT", 0666);
+  chmod(".", 0555);
+  EXPECT_EXIT(ImportWithoutDeleting(), ::testing::ExitedWithCode(0), "");
+  chmod(".", 0700);
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Kay")));
+  EXPECT_TRUE(FileExists("KEPT.BKT"));
+}
+
+// Imports while the picks file may grow by a few bytes only, so the system cuts the record short.
+void ImportWithFileSizeLimit(rlim_t limit) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit size{limit, limit};
+  setrlimit(RLIMIT_FSIZE, &size);
+  ImportExchangeFiles();
+}
+
+TEST_F(ExchangeImportTest, FailedWriteOfTheRecordLeavesNoPartOfItAndKeepsTheFile) {
+  const std::string earlier = CrLfLines(Record("Earlier"));
+  WriteFile("HOOPLAN.DAT", earlier);
+  WriteLines("LOST.BKT", Record("Lost"));
+  EXPECT_EXIT(ImportWithFileSizeLimit(earlier.size() + 10), ::testing::ExitedWithCode(EFBIG),
+              "run-time error 27");
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), earlier);
+  EXPECT_EQ(ReadFile("LOST.BKT"), CrLfLines(Record("Lost")));
+}
+
+}  // namespace
