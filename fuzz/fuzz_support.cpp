@@ -70,12 +70,14 @@ void StartSession() {
   Answer.clear();
 }
 
-bool RunGuarded(const std::function<void()>& operation) {
+bool RunGuarded(const std::function<void()>& operation, int* code) {
   const std::vector<bool> before = OpenDescriptors();
   console::SetRunTimeErrorHandler(ThrowRunTimeError);
   try {
     operation();
-  } catch (const RunTimeErrorExit&) {
+  } catch (const RunTimeErrorExit& exit) {
+    if (code != nullptr)
+      *code = exit.code;
     const std::vector<bool> after = OpenDescriptors();
     for (int fd = 0; fd <= kHighestDescriptor; ++fd) {
       if (after[fd] && !before[fd])

@@ -18,9 +18,9 @@ std::string ReadFile(const std::string& name);
 bool FileExists(const std::string& name);
 // StartUp on a cleared in-memory screen with an empty key queue, as the program starts.
 void StartSession();
-// Runs the operation; true when it ran to its end, false when it ended in the run-time error exit.
-// Files that it left open at that exit are closed.
-bool RunGuarded(const std::function<void()>& operation);
+// Runs the operation; true when it ran to its end, false when it ended in the run-time error exit,
+// whose code then goes to code when asked for. Files that it left open at that exit are closed.
+bool RunGuarded(const std::function<void()>& operation, int* code = nullptr);
 // Aborts when a cell of the screen holds a control character.
 void CheckScreenIsPrintable();
 // The 64 teams of the field the targets use, and FIELD.DAT holding them.

@@ -115,7 +115,7 @@ TEST_F(ConsoleTest, WholeNumbers) {
 }
 
 TEST_F(ConsoleTest, ValueThatIsNoWholeNumberIsTheRunTimeError) {
-  for (const char* bad : {"12x\r\n", "-\r\n", "1.5\r\n", "99999999999999999999999\r\n"}) {
+  for (const char* bad : {"12x\r\n", "-\r\n", "1.5\r\n", "99999999999999999999999\r\n", "+-2\r\n", "+\r\n"}) {
     WriteFile("W.DAT", bad);
     EXPECT_EXIT(
         {

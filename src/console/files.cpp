@@ -191,7 +191,8 @@ long long ReadWholeNumber(TextReader& reader) {
     digits.push_back(reader.block[reader.position++]);
   }
   std::string_view text = digits;
-  if (text.size() > 1 && text.front() == '+')
+  // A plus sign may stand before the digits, but not before a minus sign.
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-')
     text.remove_prefix(1);
   long long value = 0;
   const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
