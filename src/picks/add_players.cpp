@@ -8,9 +8,7 @@ namespace {
 // The player's picks, then the final question; the record is written only after a yes.
 void AddPlayer(console::TextWriter& picksFile) {
   EnterAllPicks();
-  console::ClearScreen();
-  console::LineEnd();
-  if (YesNoQuestion("  Are you satisfied with all responses for " + PlayerName + "? ")) {
+  if (ConfirmAllResponses()) {
     WritePlayerRecord(picksFile);
     WritePlayerAdded();
   } else {

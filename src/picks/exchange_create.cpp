@@ -48,15 +48,9 @@ void CreateExchangeFile() {
   if (!console::CreateTextFile(exchangeFile, fileName, error))
     console::RunTimeError(error);
   EnterAllPicks();
-  console::ClearScreen();
-  console::LineEnd();
-  if (YesNoQuestion("  Are you satisfied with all responses for " + PlayerName + "? ")) {
+  if (ConfirmAllResponses()) {
     WritePlayerRecord(exchangeFile);
-    console::WriteText("  Player ");
-    console::WriteText(PlayerName);
-    console::WriteText(" created picks file ");
-    console::WriteText(fileName);
-    console::LineEnd();
+    WritePlayerLine(" created picks file " + fileName);
   } else {
     WritePlayerLine(" aborted creation of BKT file.");
   }

@@ -71,3 +71,9 @@ void EnterAllPicks() {
     }
   }
 }
+
+bool ConfirmAllResponses() {
+  console::ClearScreen();
+  console::LineEnd();
+  return YesNoQuestion("  Are you satisfied with all responses for " + PlayerName + "? ");
+}

@@ -19,6 +19,8 @@ extern BracketRows PicksTable;
 bool EnterRoundPicks(int round);
 // All six rounds, going back a round on every back-out, until round 6 is confirmed.
 void EnterAllPicks();
+// On a cleared screen, whether the player is satisfied with all responses for PlayerName.
+bool ConfirmAllResponses();
 // PlayerName and the 63 picks of PicksTable as one 64-line record, handed to the system in one write;
 // a failed write is the run-time error exit.
 void WritePlayerRecord(console::TextWriter& stream);

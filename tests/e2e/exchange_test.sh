@@ -69,4 +69,22 @@ check "the session ends with status 0" test "$(wait_for_exit)" = 0
 stop_terminal
 check "the picks file now holds both records" test "$(wc -l < "$manager/HOOPLAN.DAT")" = 128
 
+# The standings score both imported players: with round 1 won by the first team of every game, each of
+# them has 32 correct picks worth 1 point.
+awk 'NR % 2 == 1' "$manager/FIELD.DAT" > "$manager/ROUND1.DAT"
+start_terminal "$manager" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+keys p
+wait_for "Send report to:"
+keys STANDING.TXT Enter
+wait_for "Hit any key to continue ..."
+keys x
+wait_for "C) Create a .BKT file of your picks"
+keys Escape
+check "the standings end with status 0" test "$(wait_for_exit)" = 0
+stop_terminal
+check "the standings count both players" grep -qF "  There are 2 total players." "$manager/STANDING.TXT"
+check "the standings include the player" \
+  grep -qxF "After round 1 with 32 points:  $name"$'\r' "$manager/STANDING.TXT"
+
 finish
