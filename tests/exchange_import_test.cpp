@@ -232,16 +232,24 @@ TEST_F(ExchangeImportTest, DecliningToCreateThePicksFileKeepsEveryFileAndEndsThe
   EXPECT_FALSE(FileExists("HOOPLAN.DAT"));
 }
 
-TEST_F(ExchangeImportTest, DirectoryNamedLikeAnExchangeFileCannotBeOpened) {
-  std::filesystem::create_directory("X.BKT");
+TEST_F(ExchangeImportTest, EntriesThatAreNoRegularFilesCannotBeOpened) {
   WriteFile("HOOPLAN.DAT", "");
-  console::QueueKeys(" ");
-  ImportExchangeFiles();
-  EXPECT_FALSE(console::KeysLeft());
-  EXPECT_EQ(ScreenLines(1, 6),
-            (Lines{"  Processing BKT file X.BKT", "  Skipping BKT file X.BKT - could not open for read", "",
-                   "  Hit any key to continue ...", "", ""}));
-  EXPECT_TRUE(std::filesystem::is_directory("X.BKT"));
+  const auto checkSkipped = [](const std::string& fileName) {
+    console::UseMemoryScreen();
+    console::QueueKeys(" ");
+    ImportExchangeFiles();
+    EXPECT_FALSE(console::KeysLeft());
+    EXPECT_EQ(ScreenLines(1, 6), (Lines{"  Processing BKT file " + fileName,
+                                        "  Skipping BKT file " + fileName + " - could not open for read", "",
+                                        "  Hit any key to continue ...", "", ""}));
+    EXPECT_TRUE(FileExists(fileName));
+    std::filesystem::remove(fileName);
+  };
+  std::filesystem::create_directory("X.BKT");
+  checkSkipped("X.BKT");
+  // A pipe with no writer would block a plain open for reading.
+  ASSERT_EQ(mkfifo("PIPE.BKT", 0600), 0);
+  checkSkipped("PIPE.BKT");
   EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");
 }
 
