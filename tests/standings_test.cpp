@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "report_pools.h"
@@ -183,7 +185,7 @@ TEST_P(ShortRecordTest, NamesThePlayerAndAsksForNoReport) {
   EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{
                                    std::string("  Did not find enough picks for player ") + GetParam().name,
                                    "  This indicates a fatal error in your HOOPLAN.DAT file", ""}));
-  EXPECT_EQ(Standings.Entries.size(), 1u);
+  EXPECT_EQ(Standings.Count, 1u);
   EXPECT_EQ(PlayerCount, 2);
 }
 
@@ -240,7 +242,8 @@ TEST_F(StandingsTest, ASecondShowingScoresAfreshAndTheListIsReleased) {
   QueueDestination("first.txt");
   ShowStandings();
   EXPECT_TRUE(Standings.Groups.empty());
-  EXPECT_TRUE(Standings.Entries.empty());
+  EXPECT_EQ(Standings.Count, 0u);
+  EXPECT_TRUE(Standings.Blocks.empty());
   WriteFile("WEIGHTS.DAT", "2\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
   WritePicksFile({PlayerRecord("Ann", PerfectPicks()), PlayerRecord("Ben", PicksWithWrongFirstRound(1))});
   QueueDestination("second.txt");
@@ -254,16 +257,34 @@ TEST_F(StandingsTest, ASecondShowingScoresAfreshAndTheListIsReleased) {
 }
 
 TEST_F(StandingsTest, InsertStandingPutsEqualTotalsAfterTheEarlierOnes) {
-  const std::vector<std::pair<std::string, std::int32_t>> players = {
-      {"a", 5}, {"b", -3}, {"c", 5}, {"d", 70000}, {"e", -3}, {"f", 0}, {"g", 5}};
-  for (const auto& [name, total] : players)
-    InsertStanding(NewStanding(StandingEntry{name, total}));
-  std::string order;
-  for (const auto& [total, group] : Standings.Groups) {
-    for (const StandingEntry* entry = group.First; entry != nullptr; entry = entry->Next)
-      order += std::string(entry->Name) + std::to_string(entry->Total) + " ";
+  // More players than one block of entries holds, with totals in every order.
+  std::vector<std::int32_t> totals;
+  for (int player = 0; player < 10000; ++player)
+    totals.push_back((player * 7919) % 23 - 11 + (player == 5000 ? 70000 : 0));
+  for (std::size_t player = 0; player < totals.size(); ++player) {
+    StandingEntry entry;
+    const std::string name = "P" + std::to_string(player);
+    std::copy(name.begin(), name.end(), entry.Name.begin());
+    entry.NameLength = static_cast<std::uint8_t>(name.size());
+    entry.Total = totals[player];
+    InsertStanding(NewStanding(entry));
   }
-  EXPECT_EQ(order, "d70000 a5 c5 g5 f0 b-3 e-3 ");
+  std::vector<std::pair<std::int32_t, std::size_t>> listed;
+  for (const auto& [total, numbers] : Standings.Groups) {
+    for (const StandingNumber number : numbers) {
+      const StandingEntry& entry = StandingAt(number);
+      ASSERT_EQ(entry.Total, total);
+      listed.emplace_back(entry.Total, std::stoul(std::string(StandingName(entry).substr(1))));
+    }
+  }
+  // Descending totals; equal totals in the order of insertion.
+  std::vector<std::pair<std::int32_t, std::size_t>> expected;
+  for (std::size_t player = 0; player < totals.size(); ++player)
+    expected.emplace_back(totals[player], player);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(listed.front(), (std::pair<std::int32_t, std::size_t>{70000 + (5000 * 7919) % 23 - 11, 5000}));
 }
 
 }  // namespace

@@ -98,6 +98,13 @@ struct TextReader {
   bool physicalEnd = false;  // nothing more to read from the file
   bool endOfText = false;    // a Ctrl-Z was met
   std::string spill;         // a line that straddles two blocks
+  // Where the readable text of the block ends: at its first Ctrl-Z, or with the block.
+  std::size_t textEnd = 0;
+  // The positions of the line feeds of the block before textEnd, found in one pass over the block, and
+  // the first of them that the reading has not passed yet.
+  std::unique_ptr<std::uint32_t[]> lineFeeds;
+  std::size_t lineFeedCount = 0;
+  std::size_t nextLineFeed = 0;
   bool readMayFail = false;  // a failed read ends the text instead of the program
   int readError = 0;         // the error of that failed read
 };
@@ -105,11 +112,35 @@ struct TextReader {
 // False with the error code when the file cannot be opened; an entry that is not a regular file
 // (a directory, a device, a pipe) cannot be opened for reading.
 bool OpenTextFile(TextReader& reader, const std::string& name, int& error);
+namespace detail {
+// The line content without the CR that ends it, cut to maxLength.
+inline std::string_view FinishLine(std::string_view raw, std::size_t maxLength) {
+  if (!raw.empty() && raw.back() == '\r')
+    raw.remove_suffix(1);
+  return raw.substr(0, maxLength);
+}
+bool AtEndOfBlock(TextReader& reader);
+std::string_view ReadLineAcrossBlocks(TextReader& reader, std::size_t maxLength);
+}  // namespace detail
+
 // No characters left, or the next one is Ctrl-Z.
-bool AtEndOfText(TextReader& reader);
+inline bool AtEndOfText(TextReader& reader) {
+  return reader.position >= reader.textEnd && detail::AtEndOfBlock(reader);
+}
+
 // The next line cut to its first maxLength characters; an empty text at the end. The view holds until
 // the next read from the same reader.
-std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength);
+inline std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) {
+  // Inline for the common case of a line that lies whole in the block with its line feed.
+  if (reader.position < reader.textEnd && reader.nextLineFeed < reader.lineFeedCount &&
+      reader.lineFeeds[reader.nextLineFeed] >= reader.position) {
+    const std::size_t lineFeed = reader.lineFeeds[reader.nextLineFeed++];
+    const std::string_view line(reader.block.get() + reader.position, lineFeed - reader.position);
+    reader.position = lineFeed + 1;
+    return detail::FinishLine(line, maxLength);
+  }
+  return detail::ReadLineAcrossBlocks(reader, maxLength);
+}
 // The same, except that a failed read of the file gives false with the error code instead of the
 // run-time error; the text then counts as ended.
 bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error);

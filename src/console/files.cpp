@@ -3,11 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include "console/console.h"
@@ -20,11 +25,70 @@ namespace {
 // The fuzz build reads in tiny blocks, so that lines straddling two blocks are the common case.
 constexpr std::size_t kBlockSize = HOOPLAN_FUZZ_BLOCK_SIZE;
 #else
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 #endif
 constexpr std::string_view kLineEnd = "\r\n";
 // No whole number that a data file may hold is longer than this.
 constexpr std::size_t kLongestNumber = 24;
+
+// The line feed table is filled 64 characters at a time, from a mask with one bit per character.
+constexpr std::size_t kMaskWidth = 64;
+// Positions written for every mask, whether or not that many bits are set: the usual few line feeds then
+// cost no branch, whose outcome would follow the random lengths of the lines.
+constexpr std::size_t kPositionsPerMask = 8;
+
+// A bit for each of the 64 characters at text that is a line feed.
+std::uint64_t LineFeedMask(const char* text) {
+#if defined(__SSE2__)
+  constexpr std::size_t kLane = sizeof(__m128i);
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  std::uint64_t mask = 0;
+  for (std::size_t at = 0; at < kMaskWidth; at += kLane) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+    mask |= static_cast<std::uint64_t>(bits) << at;
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (std::size_t at = 0; at < kMaskWidth; ++at)
+    mask |= static_cast<std::uint64_t>(text[at] == '\n') << at;
+  return mask;
+#endif
+}
+
+// Appends the position of every set bit of the mask, the first character of the mask being at base.
+void AddLineFeeds(std::uint32_t* lineFeeds, std::size_t& count, std::size_t base, std::uint64_t mask) {
+  for (std::size_t i = 0; i < kPositionsPerMask; ++i) {
+    lineFeeds[count] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
+    count += mask != 0;
+    mask &= mask - 1;
+  }
+  while (mask != 0) {
+    lineFeeds[count++] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
+    mask &= mask - 1;
+  }
+}
+
+// Finds the end of the readable text of a fresh block and every line feed before it, so that a line
+// read costs no scan of its own.
+void IndexBlock(TextReader& reader) {
+  const char* text = reader.block.get();
+  const void* endMark = std::memchr(text, kEndOfText, reader.filled);
+  reader.textEnd =
+      endMark ? static_cast<std::size_t>(static_cast<const char*>(endMark) - text) : reader.filled;
+  reader.nextLineFeed = 0;
+  std::uint32_t* lineFeeds = reader.lineFeeds.get();
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + kMaskWidth <= reader.textEnd; at += kMaskWidth)
+    AddLineFeeds(lineFeeds, count, at, LineFeedMask(text + at));
+  for (; at < reader.textEnd; ++at) {
+    if (text[at] == '\n')
+      lineFeeds[count++] = static_cast<std::uint32_t>(at);
+  }
+  reader.lineFeedCount = count;
+}
 
 // Reads the next block; false when the file has no more characters.
 bool Refill(TextReader& reader) {
@@ -43,6 +107,7 @@ bool Refill(TextReader& reader) {
   }
   reader.position = 0;
   reader.filled = static_cast<std::size_t>(got);
+  IndexBlock(reader);
   if (got == 0)
     reader.physicalEnd = true;
   return got > 0;
@@ -58,13 +123,6 @@ bool HasCharacter(TextReader& reader) {
     return false;
   }
   return true;
-}
-
-// The line content without the CR that ends it, cut to maxLength.
-std::string_view FinishLine(std::string_view raw, std::size_t maxLength) {
-  if (!raw.empty() && raw.back() == '\r')
-    raw.remove_suffix(1);
-  return raw.substr(0, maxLength);
 }
 
 bool IsNumberSeparator(char c) {
@@ -124,32 +182,45 @@ bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
   reader.filled = 0;
   reader.physicalEnd = false;
   reader.endOfText = false;
+  // Pages of the line feed table are touched only as far as a block's lines need them.
+  if (!reader.lineFeeds)
+    reader.lineFeeds = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize + kPositionsPerMask);
+  reader.textEnd = 0;
+  reader.lineFeedCount = 0;
+  reader.nextLineFeed = 0;
   return true;
 }
 
-bool AtEndOfText(TextReader& reader) {
+namespace detail {
+
+bool AtEndOfBlock(TextReader& reader) {
   return !HasCharacter(reader);
 }
 
-std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) {
+std::string_view ReadLineAcrossBlocks(TextReader& reader, std::size_t maxLength) {
   if (!HasCharacter(reader))
     return {};
   reader.spill.clear();
   bool spilled = false;
   for (;;) {
+    // Line feeds that the number reader or a skipped line went past no longer count.
+    while (reader.nextLineFeed < reader.lineFeedCount &&
+           reader.lineFeeds[reader.nextLineFeed] < reader.position)
+      ++reader.nextLineFeed;
     const char* start = reader.block.get() + reader.position;
-    const std::size_t available = reader.filled - reader.position;
-    const char* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
-    const std::size_t scanned = lineFeed ? static_cast<std::size_t>(lineFeed - start) : available;
-    const char* endMark = static_cast<const char*>(std::memchr(start, kEndOfText, scanned));
-    const std::size_t length = endMark ? static_cast<std::size_t>(endMark - start) : scanned;
-    const bool lineEnds = lineFeed != nullptr || endMark != nullptr;
+    const bool lineFeed = reader.nextLineFeed < reader.lineFeedCount;
+    const std::size_t length =
+        (lineFeed ? reader.lineFeeds[reader.nextLineFeed] : reader.textEnd) - reader.position;
+    const bool endMark = !lineFeed && reader.textEnd < reader.filled;
+    const bool lineEnds = lineFeed || endMark;
+    if (lineFeed)
+      ++reader.nextLineFeed;
     if (lineEnds && !spilled) {
       // The whole line lies in this block: no copy.
       reader.position += length + (endMark ? 0 : 1);
       if (endMark)
         reader.endOfText = true;
-      return FinishLine({start, length}, maxLength);
+      return detail::FinishLine({start, length}, maxLength);
     }
     // Keep one character beyond the cut, so that a CR ending the line can still be recognised.
     const std::size_t room = maxLength + 1 - std::min(reader.spill.size(), maxLength + 1);
@@ -165,8 +236,10 @@ std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) {
     if (!Refill(reader))
       break;
   }
-  return FinishLine(reader.spill, maxLength);
+  return detail::FinishLine(reader.spill, maxLength);
 }
+
+}  // namespace detail
 
 bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error) {
   reader.readMayFail = true;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,27 +44,29 @@ void LoadWeights();
 
 inline constexpr std::size_t kStandingNameLength = 32;
 
-// One scored player. The name is held by the standings' name store.
+// One scored player. The name is held in the entry itself, so that an entry is one small piece of
+// memory that a report reads in one go.
 struct StandingEntry {
-  std::string_view Name;
+  std::array<char, kStandingNameLength> Name{};
+  std::uint8_t NameLength = 0;
   std::int32_t Total = 0;
-  // The next player read from the picks file with the same total.
-  StandingEntry* Next = nullptr;
 };
 
-// The players of one total, in the order of the picks file.
-struct StandingGroup {
-  StandingEntry* First = nullptr;
-  StandingEntry* Last = nullptr;
-};
+// The name of an entry as text.
+inline std::string_view StandingName(const StandingEntry& entry) {
+  return {entry.Name.data(), entry.NameLength};
+}
 
-// The scored players, highest total first, equal totals in the order of the picks file. Entries and
-// names are stored in blocks, so that a pool of any size costs a few dozen bytes per player.
+// An entry's place among the stored entries, which are numbered in the order of the picks file.
+using StandingNumber = std::uint32_t;
+
+// The scored players: for each total, highest first, the numbers of its entries in the order of the
+// picks file. The entries are stored in blocks that never move, so that a pool of any size costs a
+// few dozen bytes per player and inserting one costs a look-up among the totals and an append.
 struct StandingList {
-  std::map<std::int32_t, StandingGroup, std::greater<>> Groups;
-  std::deque<StandingEntry> Entries;
-  std::vector<std::unique_ptr<char[]>> NameBlocks;
-  std::size_t NameBlockUsed = 0;
+  std::map<std::int32_t, std::vector<StandingNumber>, std::greater<>> Groups;
+  std::vector<std::unique_ptr<StandingEntry[]>> Blocks;
+  std::size_t Count = 0;
 };
 
 extern StandingList Standings;
@@ -82,10 +83,11 @@ void BuildStandings();
 void ScorePlayer(console::TextReader& picks, StandingEntry& work);
 // Reads the picks of one round of the current record and adds their points to the work entry.
 void ScoreRound(console::TextReader& picks, int round, StandingEntry& work);
-// A stored copy of the work entry, its name included.
-StandingEntry* NewStanding(const StandingEntry& work);
-// Links the entry in at its place: after every entry of a higher or equal total.
-void InsertStanding(StandingEntry* entry);
+// A stored copy of the work entry.
+StandingNumber NewStanding(const StandingEntry& work);
+StandingEntry& StandingAt(StandingNumber number);
+// Puts the entry in its place: after every entry of a higher or equal total.
+void InsertStanding(StandingNumber number);
 // Writes the standings report to ReportFile and releases every entry.
 void PrintStandings();
 

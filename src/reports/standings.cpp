@@ -1,5 +1,6 @@
 // The pool standings: every player of the picks file scored against the results, highest total first.
 #include <algorithm>
+#include <cstring>
 
 #include "bracket/bracket.h"
 #include "console/console.h"
@@ -11,27 +12,60 @@ std::int32_t PlayerCount = 0;
 
 namespace {
 
-// Names are copied into blocks of this size; no name is longer than kStandingNameLength.
-constexpr std::size_t kNameBlockSize = std::size_t{1} << 16;
-
-// The work entry's name while its record is read: the line it came from is gone after the next read.
-std::array<char, kStandingNameLength> workName;
+// Entries are stored in blocks of this many.
+constexpr std::size_t kBlockEntries = 4096;
+// How many entries ahead the report asks for the memory of the entry it will write.
+constexpr std::size_t kPrefetchDistance = 16;
 
 void WriteLine(std::string_view text) {
   console::WriteText(text);
   console::LineEnd();
 }
 
-// Room for a name in the name store; a new block is started when the last one is full.
-char* NameRoom(std::size_t length) {
-  auto& list = Standings;
-  if (list.NameBlocks.empty() || list.NameBlockUsed + length > kNameBlockSize) {
-    list.NameBlocks.push_back(std::make_unique_for_overwrite<char[]>(kNameBlockSize));
-    list.NameBlockUsed = 0;
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+
+// A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
+// taken from any place that a pick of at most kTeamNameLength characters reaches.
+struct PaddedTeam {
+  std::array<char, kTeamNameLength + kWord> text{};
+  std::size_t length = 0;
+};
+
+// The winners of BracketTable, padded, for the build in progress.
+std::array<std::array<PaddedTeam, kFieldSize + 1>, kRounds + 1> paddedWinners;
+
+void PadWinners() {
+  for (int round = 1; round <= kRounds; ++round) {
+    for (int game = 1; game <= GamesInRound(round); ++game) {
+      const TeamName& winner = BracketTable[round][game];
+      PaddedTeam& padded = paddedWinners[round][game];
+      padded.text.fill('\0');
+      std::copy(winner.begin(), winner.end(), padded.text.begin());
+      padded.length = winner.size();
+    }
   }
-  char* room = list.NameBlocks.back().get() + list.NameBlockUsed;
-  list.NameBlockUsed += length;
-  return room;
+}
+
+std::uint64_t EightCharacters(const char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  return word;
+}
+
+// Whether the pick names the winner exactly. For a pick of eight characters or more, three overlapping
+// words cover it and the answer is worked out without a branch: whether a random pick is right cannot
+// be predicted, and a mispredicted branch would cost more than the whole comparison.
+bool PickedWinner(std::string_view pick, const PaddedTeam& winner) {
+  const std::size_t length = pick.size();
+  if (length < kWord)
+    return pick == std::string_view(winner.text.data(), winner.length);
+  const std::size_t middle = std::min(kWord, length - kWord);
+  const std::size_t last = length - kWord;
+  const std::uint64_t difference =
+      (length ^ winner.length) | (EightCharacters(pick.data()) ^ EightCharacters(winner.text.data())) |
+      (EightCharacters(pick.data() + middle) ^ EightCharacters(winner.text.data() + middle)) |
+      (EightCharacters(pick.data() + last) ^ EightCharacters(winner.text.data() + last));
+  return difference == 0;
 }
 
 }  // namespace
@@ -64,6 +98,7 @@ void BuildStandings() {
     return;
   }
   EmptyStandings();
+  PadWinners();
   StandingEntry work;
   while (!console::AtEndOfText(picks))
     ScorePlayer(picks, work);
@@ -74,13 +109,12 @@ void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
   ++PlayerCount;
   // The cut comes before the quotes are stripped.
   const std::string_view name = QuotesStripped(console::ReadTextLine(picks, kStandingNameLength));
-  std::copy(name.begin(), name.end(), workName.begin());
-  work.Name = std::string_view(workName.data(), name.size());
+  std::copy(name.begin(), name.end(), work.Name.begin());
+  work.NameLength = static_cast<std::uint8_t>(name.size());
   work.Total = 0;
-  work.Next = nullptr;
   if (DebugFlag) {
     console::WriteText("  Processing entries for ");
-    WriteLine(work.Name);
+    WriteLine(StandingName(work));
   }
   for (int round = 1; round <= kRounds; ++round) {
     if (RunFlag)
@@ -92,44 +126,46 @@ void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
     console::WriteText("  Player number ");
     console::WriteNumber(PlayerCount);
     console::WriteText(": ");
-    WriteLine(work.Name);
+    WriteLine(StandingName(work));
   }
   InsertStanding(NewStanding(work));
 }
 
 void ScoreRound(console::TextReader& picks, int round, StandingEntry& work) {
-  const auto& winners = BracketTable[round];
+  const auto& winners = paddedWinners[round];
   const std::int32_t weight = Weights[round];
-  for (int game = 1; game <= GamesInRound(round); ++game) {
+  const int games = GamesInRound(round);
+  for (int game = 1; game <= games; ++game) {
     if (!RunFlag)
       return;
     if (console::AtEndOfText(picks)) {
       console::WriteText("  Did not find enough picks for player ");
-      WriteLine(work.Name);
+      WriteLine(StandingName(work));
       WriteFatalFileError(kPicksFileName);
       RunFlag = false;
       return;
     }
-    if (QuotesStripped(console::ReadTextLine(picks, kTeamNameLength)) == winners[game])
-      work.Total += weight;
+    const std::string_view pick = QuotesStripped(console::ReadTextLine(picks, kTeamNameLength));
+    // Masked rather than branched on, for the same reason as in PickedWinner.
+    work.Total += weight & -static_cast<std::int32_t>(PickedWinner(pick, winners[game]));
   }
 }
 
-StandingEntry* NewStanding(const StandingEntry& work) {
-  char* name = NameRoom(work.Name.size());
-  std::copy(work.Name.begin(), work.Name.end(), name);
-  return &Standings.Entries.emplace_back(StandingEntry{std::string_view(name, work.Name.size()), work.Total});
+StandingNumber NewStanding(const StandingEntry& work) {
+  auto& list = Standings;
+  if (list.Count == list.Blocks.size() * kBlockEntries)
+    list.Blocks.push_back(std::make_unique<StandingEntry[]>(kBlockEntries));
+  const auto number = static_cast<StandingNumber>(list.Count++);
+  StandingAt(number) = work;
+  return number;
 }
 
-void InsertStanding(StandingEntry* entry) {
-  StandingGroup& group = Standings.Groups[entry->Total];
-  entry->Next = nullptr;
-  if (group.Last == nullptr) {
-    group.First = entry;
-  } else {
-    group.Last->Next = entry;
-  }
-  group.Last = entry;
+StandingEntry& StandingAt(StandingNumber number) {
+  return Standings.Blocks[number / kBlockEntries][number % kBlockEntries];
+}
+
+void InsertStanding(StandingNumber number) {
+  Standings.Groups[StandingAt(number).Total].push_back(number);
 }
 
 void PrintStandings() {
@@ -139,19 +175,23 @@ void PrintStandings() {
     console::WriteText(ReportFile, " total players.");
     console::WriteLineEnd(ReportFile);
     console::WriteLineEnd(ReportFile);
+    // The start of an entry's line is the same for a whole group, so it is made once per group.
+    std::string lineStart;
     std::int32_t previousTotal = 0;
-    for (const auto& [total, group] : Standings.Groups) {
-      for (const StandingEntry* entry = group.First; entry != nullptr; entry = entry->Next) {
-        if (entry->Total != previousTotal)
-          console::WriteLineEnd(ReportFile);
-        console::WriteText(ReportFile, "After round ");
-        console::WriteNumber(ReportFile, LastRound);
-        console::WriteText(ReportFile, " with ");
-        console::WriteNumber(ReportFile, entry->Total);
-        console::WriteText(ReportFile, " points:  ");
-        console::WriteLine(ReportFile, entry->Name);
-        previousTotal = entry->Total;
+    for (const auto& [total, numbers] : Standings.Groups) {
+      lineStart =
+          "After round " + std::to_string(LastRound) + " with " + std::to_string(total) + " points:  ";
+      if (total != previousTotal)
+        console::WriteLineEnd(ReportFile);
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // A group's entries lie far apart among all the players: asking for one a few lines ahead hides
+        // the wait for memory behind the writing of the lines before it.
+        if (i + kPrefetchDistance < numbers.size())
+          __builtin_prefetch(&StandingAt(numbers[i + kPrefetchDistance]));
+        console::WriteText(ReportFile, lineStart);
+        console::WriteLine(ReportFile, StandingName(StandingAt(numbers[i])));
       }
+      previousTotal = total;
     }
   }
   Standings = StandingList{};

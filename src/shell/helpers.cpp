@@ -14,14 +14,6 @@ std::string UpperCaseText(std::string_view text) {
   return upper;
 }
 
-std::string_view QuotesStripped(std::string_view text) {
-  if (!text.empty() && text.front() == '"')
-    text.remove_prefix(1);
-  if (!text.empty() && text.back() == '"')
-    text.remove_suffix(1);
-  return text;
-}
-
 std::string StripQuotes(std::string_view text) {
   return std::string(QuotesStripped(text));
 }

@@ -25,7 +25,13 @@ std::string UpperCaseText(std::string_view text);
 // Removes one double quote at the start and then one at the end, where present.
 std::string StripQuotes(std::string_view text);
 // The same as a view into the text, for readers that must not copy.
-std::string_view QuotesStripped(std::string_view text);
+inline std::string_view QuotesStripped(std::string_view text) {
+  if (!text.empty() && text.front() == '"')
+    text.remove_prefix(1);
+  if (!text.empty() && text.back() == '"')
+    text.remove_suffix(1);
+  return text;
+}
 // Yes when the answer's first character, upper-cased, is Y.
 bool IsYes(std::string_view answer);
 // Writes the question, reads the answer into Answer and tells whether it is yes.

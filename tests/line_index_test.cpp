@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/console.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class LineIndexTest : public PoolTest {};
+
+// Lines of every length from empty to longer than any field, with and without the CR, in a file of
+// several blocks; the reader must give what a plain split of the text gives.
+TEST_F(LineIndexTest, MixedLinesReadAsAPlainSplitWouldGiveThem) {
+  std::mt19937 random(7);
+  std::string content;
+  std::vector<std::string> expected;
+  while (content.size() < 900000) {
+    const std::size_t length = random() % 4 == 0 ? random() % 400 : random() % 24;
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i)
+      line += static_cast<char>('a' + random() % 26);
+    const bool crlf = random() % 8 != 0;
+    content += line + (crlf ? "\r\n" : "\n");
+    expected.push_back(line);
+  }
+  // The end-of-text mark in the middle of a line, far beyond the first block.
+  const std::string cutLine = "cut here";
+  content += cutLine.substr(0, 3) + '\x1a' + cutLine.substr(3) + "\r\nnever read\r\n";
+  expected.push_back(cutLine.substr(0, 3));
+  WriteFile("T.DAT", content);
+
+  for (const std::size_t maxLength : {std::size_t{19}, std::size_t{255}}) {
+    console::TextReader reader;
+    int error = 0;
+    ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_FALSE(console::AtEndOfText(reader)) << i;
+      ASSERT_EQ(console::ReadTextLine(reader, maxLength), expected[i].substr(0, maxLength)) << i;
+    }
+    EXPECT_TRUE(console::AtEndOfText(reader));
+    EXPECT_EQ(console::ReadTextLine(reader, maxLength), "");
+    console::CloseTextFile(reader);
+  }
+}
+
+TEST_F(LineIndexTest, LinesAfterNumbersAndSkippedLinesStartWhereTheseEnded) {
+  WriteFile("T.DAT", "  5 tail\r\nnext\r\n\r\n\r\n  -7\r\nafter\r\n12\nlast");
+  console::TextReader reader;
+  int error = 0;
+  ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
+  EXPECT_EQ(console::ReadWholeNumber(reader), 5);
+  EXPECT_EQ(console::ReadTextLine(reader, 255), " tail");
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "next");
+  EXPECT_EQ(console::ReadWholeNumber(reader), -7);
+  console::SkipLine(reader);
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "after");
+  EXPECT_EQ(console::ReadWholeNumber(reader), 12);
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "");
+  EXPECT_EQ(console::ReadTextLine(reader, 255), "last");
+  EXPECT_TRUE(console::AtEndOfText(reader));
+  console::CloseTextFile(reader);
+}
+
+}  // namespace
