@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "bracket/bracket.h"
+#include "console/console.h"
+#include "report_pools.h"
+#include "reports/reports.h"
+#include "shell/shell.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class SeasonTest : public PoolTest {};
+
+// One key per game of every round: '1' for the first team, '2' for the second.
+using Choice = char (*)(int round, int game);
+
+char FirstTeam(int, int) {
+  return '1';
+}
+char SecondTeam(int, int) {
+  return '2';
+}
+// The season's own results: the second team wins the even-numbered games.
+char SecondOnEvenGames(int, int game) {
+  return game % 2 == 0 ? '2' : '1';
+}
+
+std::string RoundKeys(int round, Choice choice) {
+  std::string keys;
+  for (int game = 1; game <= GamesInRound(round); ++game)
+    keys += choice(round, game);
+  return keys;
+}
+
+// A player typed in at menu I: the name, each round picked and confirmed, and the final yes.
+std::string PlayerKeys(const std::string& name, Choice choice) {
+  std::string keys = name + "\n";
+  for (int round = 1; round <= kRounds; ++round)
+    keys += RoundKeys(round, choice) + "y\n";
+  return keys + "y\n";
+}
+
+// Ann always picks the first team of her own bracket, Ben the second, Cy foresaw the season.
+const std::string kStandings = CrLf(
+    "  There are 3 total players.\n"
+    "\n"
+    "\n"
+    "After round 6 with 120 points:  Cy\n"
+    "\n"
+    "After round 6 with 63 points:  Ann\n"
+    "\n"
+    "After round 6 with 57 points:  Ben\n");
+
+const std::string kGameResults = CrLf(
+    "\n"
+    "  In round 1 ...\n"
+    "\n"
+    "  Team 01 defeated Team 02\n"
+    "  Team 04 defeated Team 03\n"
+    "  Team 05 defeated Team 06\n"
+    "  Team 08 defeated Team 07\n"
+    "  Team 09 defeated Team 10\n"
+    "  Team 12 defeated Team 11\n"
+    "  Team 13 defeated Team 14\n"
+    "  Team 16 defeated Team 15\n"
+    "  Team 17 defeated Team 18\n"
+    "  Team 20 defeated Team 19\n"
+    "  Team 21 defeated Team 22\n"
+    "  Team 24 defeated Team 23\n"
+    "  Team 25 defeated Team 26\n"
+    "  Team 28 defeated Team 27\n"
+    "  Team 29 defeated Team 30\n"
+    "  Team 32 defeated Team 31\n"
+    "  Team 33 defeated Team 34\n"
+    "  Team 36 defeated Team 35\n"
+    "  Team 37 defeated Team 38\n"
+    "  Team 40 defeated Team 39\n"
+    "  Team 41 defeated Team 42\n"
+    "  Team 44 defeated Team 43\n"
+    "  Team 45 defeated Team 46\n"
+    "  Team 48 defeated Team 47\n"
+    "  Team 49 defeated Team 50\n"
+    "  Team 52 defeated Team 51\n"
+    "  Team 53 defeated Team 54\n"
+    "  Team 56 defeated Team 55\n"
+    "  Team 57 defeated Team 58\n"
+    "  Team 60 defeated Team 59\n"
+    "  Team 61 defeated Team 62\n"
+    "  Team 64 defeated Team 63\n"
+    "\n"
+    "  In round 2 ...\n"
+    "\n"
+    "  Team 01 defeated Team 04\n"
+    "  Team 08 defeated Team 05\n"
+    "  Team 09 defeated Team 12\n"
+    "  Team 16 defeated Team 13\n"
+    "  Team 17 defeated Team 20\n"
+    "  Team 24 defeated Team 21\n"
+    "  Team 25 defeated Team 28\n"
+    "  Team 32 defeated Team 29\n"
+    "  Team 33 defeated Team 36\n"
+    "  Team 40 defeated Team 37\n"
+    "  Team 41 defeated Team 44\n"
+    "  Team 48 defeated Team 45\n"
+    "  Team 49 defeated Team 52\n"
+    "  Team 56 defeated Team 53\n"
+    "  Team 57 defeated Team 60\n"
+    "  Team 64 defeated Team 61\n"
+    "\n"
+    "  In round 3 ...\n"
+    "\n"
+    "  Team 01 defeated Team 08\n"
+    "  Team 16 defeated Team 09\n"
+    "  Team 17 defeated Team 24\n"
+    "  Team 32 defeated Team 25\n"
+    "  Team 33 defeated Team 40\n"
+    "  Team 48 defeated Team 41\n"
+    "  Team 49 defeated Team 56\n"
+    "  Team 64 defeated Team 57\n"
+    "\n"
+    "  In round 4 ...\n"
+    "\n"
+    "  Team 01 defeated Team 16\n"
+    "  Team 32 defeated Team 17\n"
+    "  Team 33 defeated Team 48\n"
+    "  Team 64 defeated Team 49\n"
+    "\n"
+    "  In round 5 ...\n"
+    "\n"
+    "  Team 01 defeated Team 32\n"
+    "  Team 64 defeated Team 33\n"
+    "\n"
+    "  In round 6 ...\n"
+    "\n"
+    "  Team 01 defeated Team 64\n");
+
+const std::string kAllPicks = CrLf(
+    "*************************  Ann *************************\n"
+    "\n"
+    "Team 01            Team 03            Team 05            Team 07            \n"
+    "Team 09            Team 11            Team 13            Team 15            \n"
+    "Team 17            Team 19            Team 21            Team 23            \n"
+    "Team 25            Team 27            Team 29            Team 31            \n"
+    "Team 33            Team 35            Team 37            Team 39            \n"
+    "Team 41            Team 43            Team 45            Team 47            \n"
+    "Team 49            Team 51            Team 53            Team 55            \n"
+    "Team 57            Team 59            Team 61            Team 63            \n"
+    "\n"
+    "Team 01            Team 05            Team 09            Team 13            \n"
+    "Team 17            Team 21            Team 25            Team 29            \n"
+    "Team 33            Team 37            Team 41            Team 45            \n"
+    "Team 49            Team 53            Team 57            Team 61            \n"
+    "\n"
+    "Team 01            Team 09            Team 17            Team 25            \n"
+    "Team 33            Team 41            Team 49            Team 57            \n"
+    "\n"
+    "Team 01            Team 17            Team 33            Team 49            \n"
+    "Team 01            Team 33            \n"
+    "Team 01            \n"
+    "\n"
+    "\n"
+    "\n"
+    "*************************  Ben *************************\n"
+    "\n"
+    "Team 02            Team 04            Team 06            Team 08            \n"
+    "Team 10            Team 12            Team 14            Team 16            \n"
+    "Team 18            Team 20            Team 22            Team 24            \n"
+    "Team 26            Team 28            Team 30            Team 32            \n"
+    "Team 34            Team 36            Team 38            Team 40            \n"
+    "Team 42            Team 44            Team 46            Team 48            \n"
+    "Team 50            Team 52            Team 54            Team 56            \n"
+    "Team 58            Team 60            Team 62            Team 64            \n"
+    "\n"
+    "Team 04            Team 08            Team 12            Team 16            \n"
+    "Team 20            Team 24            Team 28            Team 32            \n"
+    "Team 36            Team 40            Team 44            Team 48            \n"
+    "Team 52            Team 56            Team 60            Team 64            \n"
+    "\n"
+    "Team 08            Team 16            Team 24            Team 32            \n"
+    "Team 40            Team 48            Team 56            Team 64            \n"
+    "\n"
+    "Team 16            Team 32            Team 48            Team 64            \n"
+    "Team 32            Team 64            \n"
+    "Team 64            \n"
+    "\n"
+    "\n"
+    "\n"
+    "*************************  Cy *************************\n"
+    "\n"
+    "Team 01            Team 04            Team 05            Team 08            \n"
+    "Team 09            Team 12            Team 13            Team 16            \n"
+    "Team 17            Team 20            Team 21            Team 24            \n"
+    "Team 25            Team 28            Team 29            Team 32            \n"
+    "Team 33            Team 36            Team 37            Team 40            \n"
+    "Team 41            Team 44            Team 45            Team 48            \n"
+    "Team 49            Team 52            Team 53            Team 56            \n"
+    "Team 57            Team 60            Team 61            Team 64            \n"
+    "\n"
+    "Team 01            Team 08            Team 09            Team 16            \n"
+    "Team 17            Team 24            Team 25            Team 32            \n"
+    "Team 33            Team 40            Team 41            Team 48            \n"
+    "Team 49            Team 56            Team 57            Team 64            \n"
+    "\n"
+    "Team 01            Team 16            Team 17            Team 32            \n"
+    "Team 33            Team 48            Team 49            Team 64            \n"
+    "\n"
+    "Team 01            Team 32            Team 33            Team 64            \n"
+    "Team 01            Team 64            \n"
+    "Team 01            \n"
+    "\n"
+    "\n"
+    "\n");
+
+// The whole season at the main menu: the weights, three players, the six rounds of results, and then
+// the three reports, each into its own file.
+TEST_F(SeasonTest, ThreePlayersSixRoundsAndEveryReport) {
+  WriteTestField();
+  LoadAllRounds();
+  console::QueueKeys("W1\n2\n3\n4\n5\n6\n ");
+  MainMenu();
+  console::QueueKeys("Iy\n" + PlayerKeys("Ann", FirstTeam) + "y\n" + PlayerKeys("Ben", SecondTeam) + "y\n" +
+                     PlayerKeys("Cy", SecondOnEvenGames) + "n\n ");
+  MainMenu();
+  for (int round = 1; round <= kRounds; ++round) {
+    console::QueueKeys("R" + RoundKeys(round, SecondOnEvenGames) + " ");
+    MainMenu();
+  }
+  ASSERT_EQ(LastRound, kRounds);
+  console::QueueKeys("Pstandings.txt\n Gresults.txt\n Apicks.txt\n ");
+  for (int report = 0; report < 3; ++report)
+    MainMenu();
+  EXPECT_TRUE(RunFlag);
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(ReadFile("standings.txt"), kStandings);
+  EXPECT_EQ(ReadFile("results.txt"), kGameResults);
+  EXPECT_EQ(ReadFile("picks.txt"), kAllPicks);
+}
+
+}  // namespace
