@@ -40,7 +40,8 @@ void PadWinners() {
       const TeamName& winner = BracketTable[round][game];
       PaddedTeam& padded = paddedWinners[round][game];
       padded.text.fill('\0');
-      std::copy(winner.begin(), winner.end(), padded.text.begin());
+      // A pick is cut to kTeamNameLength characters, so a longer winner keeps its length and matches none.
+      std::copy_n(winner.begin(), std::min(winner.size(), kTeamNameLength), padded.text.begin());
       padded.length = winner.size();
     }
   }
