@@ -20,7 +20,7 @@ constexpr char kReportName[] = "REPORT.TXT";
 
 // Lines of the report of the picks file, or a failed check.
 std::size_t ReportLines(std::string_view picks) {
-  EnterScratchFolder();
+  const InScratchFolder scratch;
   WriteField();
   WriteFile(kPicksFileName, picks);
   StartSession();

@@ -44,7 +44,7 @@ bool ExpectedRecord(std::string_view content, std::string& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  EnterScratchFolder();
+  const InScratchFolder scratch;
   WriteField();
   WriteFile(kPicksFileName, "");
   WriteFile(kExchangeFile, content);

@@ -33,18 +33,34 @@ std::vector<bool> OpenDescriptors() {
   return open;
 }
 
+std::filesystem::path& ScratchFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+void RemoveScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchFolder(), ignored);
+}
+
 }  // namespace
 
-void EnterScratchFolder() {
-  static const std::filesystem::path folder = [] {
+InScratchFolder::InScratchFolder() : previous(std::filesystem::current_path()) {
+  std::filesystem::path& folder = ScratchFolder();
+  if (folder.empty()) {
     char pattern[] = "/tmp/hooplan-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
       Fail("no scratch folder");
-    return std::filesystem::path(pattern);
-  }();
+    folder = pattern;
+    std::atexit(RemoveScratchFolder);
+  }
   std::filesystem::current_path(folder);
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     std::filesystem::remove_all(entry.path());
+}
+
+InScratchFolder::~InScratchFolder() {
+  std::filesystem::current_path(previous);
 }
 
 void WriteFile(const std::string& name, std::string_view content) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,16 @@
 
 namespace fuzz_support {
 
-// Moves into an empty scratch folder of its own (made once per process) and empties it.
-void EnterScratchFolder();
+// While it lives, the current folder is an empty scratch folder of the process's own (made once and
+// removed at exit); the folder before is current again afterwards, so that the fuzzer's own relative
+// paths keep working.
+struct InScratchFolder {
+  InScratchFolder();
+  ~InScratchFolder();
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+  std::filesystem::path previous;
+};
 void WriteFile(const std::string& name, std::string_view content);
 std::string ReadFile(const std::string& name);
 bool FileExists(const std::string& name);

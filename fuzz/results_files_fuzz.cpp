@@ -25,7 +25,7 @@ constexpr std::string_view kFileSeparator = "@@\n";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0)
     return 0;
-  EnterScratchFolder();
+  const InScratchFolder scratch;
   StartSession();
   const unsigned present = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);

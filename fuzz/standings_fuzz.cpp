@@ -33,7 +33,7 @@ void WritePool() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  EnterScratchFolder();
+  const InScratchFolder scratch;
   WritePool();
   WriteFile(kPicksFileName, content);
   StartSession();

@@ -80,7 +80,7 @@ Outcome ExpectedWeights(std::string_view text, std::array<std::int16_t, kRounds 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  EnterScratchFolder();
+  const InScratchFolder scratch;
   WriteFile(kWeightsFileName, content);
   StartSession();
   Weights.fill(0);
