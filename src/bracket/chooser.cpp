@@ -38,22 +38,18 @@ void DrawGame(std::string_view playerName, int round, int game, const TeamName& 
   console::GoToXY(kFirstTeamColumn, kTeamRow);
   console::WriteText(firstTeam);
   console::GoToXY(kSecondTeamColumn, kTeamRow);
-  console::WriteText(secondTeam);
-  console::LineEnd();
+  console::WriteLine(secondTeam);
   console::GoToXY(kKeysColumn, kFirstKeyRow);
-  console::WriteText("Choose the first team by hitting either the \"1\" or \",\" key.");
-  console::LineEnd();
+  console::WriteLine("Choose the first team by hitting either the \"1\" or \",\" key.");
   console::GoToXY(kKeysColumn, kSecondKeyRow);
-  console::WriteText("Choose the second team by hitting either the \"2\" or \".\" key.");
-  console::LineEnd();
+  console::WriteLine("Choose the second team by hitting either the \"2\" or \".\" key.");
   console::GoToXY(kKeysColumn, kHintRow);
   // Escape goes back to game 1 of this round, or from game 1 to the round before; round 1 has no
   // round before, so there is nothing to announce, although Escape is still accepted.
   if (escapeAllowed && (game > 1 || round > 1)) {
     console::WriteText("Hit escape to return to game 1 of round ");
     console::WriteNumber(game > 1 ? round : round - 1);
-    console::WriteText(".");
-    console::LineEnd();
+    console::WriteLine(".");
   }
 }
 

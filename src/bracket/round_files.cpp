@@ -15,18 +15,15 @@ void WriteInconsistency(int round, int game, const TeamName& winner) {
   console::Bell();
   console::WriteText("  The results file for round ");
   console::WriteNumber(round);
-  console::WriteText(" contains inconsistent data!");
-  console::LineEnd();
+  console::WriteLine(" contains inconsistent data!");
   console::WriteText("  In the game between ");
   console::WriteText(previous[2 * game - 1]);
   console::WriteText(" and ");
   console::WriteText(previous[2 * game]);
-  console::WriteText(",");
-  console::LineEnd();
+  console::WriteLine(",");
   console::WriteText("  the results file indicates the winner is ");
   console::WriteText(winner);
-  console::WriteText(".");
-  console::LineEnd();
+  console::WriteLine(".");
   console::LineEnd();
 }
 
@@ -34,8 +31,7 @@ void WriteUnexpectedEnd(int round) {
   console::Bell();
   console::WriteText("  Unexpected end of file in results file for round");
   console::WriteNumber(round);
-  console::WriteText("!");
-  console::LineEnd();
+  console::WriteLine("!");
 }
 
 }  // namespace
@@ -70,8 +66,7 @@ void LoadRound(int round) {
     if (DebugFlag) {
       console::WriteText("  Results for round ");
       console::WriteNumber(round);
-      console::WriteText(" have not been entered yet");
-      console::LineEnd();
+      console::WriteLine(" have not been entered yet");
     }
     return;
   }
@@ -79,8 +74,7 @@ void LoadRound(int round) {
   if (DebugFlag) {
     console::WriteText("  Results for round ");
     console::WriteNumber(round);
-    console::WriteText(" already entered");
-    console::LineEnd();
+    console::WriteLine(" already entered");
   }
   auto& row = BracketTable[round];
   for (int game = 1; game <= GamesInRound(round); ++game) {
@@ -109,14 +103,10 @@ void LoadAllRounds() {
   }
   if (LastRound < 0) {
     RunFlag = false;
-    console::WriteText("HOOPLAN is missing a critical file that came with");
-    console::LineEnd();
-    console::WriteText("the program - please check your distribution again.");
-    console::LineEnd();
-    console::WriteText("Also, HOOPLAN must run from the same directory where");
-    console::LineEnd();
-    console::WriteText("all its data files are.");
-    console::LineEnd();
+    console::WriteLine("HOOPLAN is missing a critical file that came with");
+    console::WriteLine("the program - please check your distribution again.");
+    console::WriteLine("Also, HOOPLAN must run from the same directory where");
+    console::WriteLine("all its data files are.");
     WaitForKey();
   }
 }

@@ -42,6 +42,8 @@ void GoToXY(int column, int row);
 // Text appears at the cursor; control characters appear in a printable form such as ^[.
 void WriteText(std::string_view text);
 void WriteNumber(long long number);
+// A message line: the text and a line end.
+void WriteLine(std::string_view text);
 // Column 1 of the next row; at the bottom row the screen scrolls up by one row.
 void LineEnd();
 void Bell();

@@ -189,6 +189,11 @@ void WriteNumber(long long number) {
   WriteText(std::to_string(number));
 }
 
+void WriteLine(std::string_view text) {
+  WriteText(text);
+  LineEnd();
+}
+
 void LineEnd() {
   NextRow();
 }

@@ -22,20 +22,16 @@ std::string ExchangeFileName() {
   letters = UpperCaseText(letters);
   console::WriteText("  Creating BKT file ");
   console::WriteText(letters);
-  console::WriteText(kExchangeExtension);
-  console::LineEnd();
+  console::WriteLine(kExchangeExtension);
   WaitForKey();
   return letters + kExchangeExtension;
 }
 
 void CreateExchangeFile() {
   console::ClearScreen();
-  console::WriteText("  Enter your name (first and last) followed by");
-  console::LineEnd();
-  console::WriteText("  your tiebreaker guess (total points in final game)");
-  console::LineEnd();
-  console::WriteText("  in brackets. For example \"Lorin Vastmoor [151]\".");
-  console::LineEnd();
+  console::WriteLine("  Enter your name (first and last) followed by");
+  console::WriteLine("  your tiebreaker guess (total points in final game)");
+  console::WriteLine("  in brackets. For example \"Lorin Vastmoor [151]\".");
   console::LineEnd();
   console::WriteText("  ");
   PlayerName = console::ReadLine(kLineLength);

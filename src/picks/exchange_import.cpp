@@ -12,19 +12,15 @@ console::TextReader exchangeFile;
 void WriteSkipping(const std::string& fileName, std::string_view reason) {
   console::WriteText("  Skipping BKT file ");
   console::WriteText(fileName);
-  console::WriteText(reason);
-  console::LineEnd();
+  console::WriteLine(reason);
 }
 
 void WriteDeleteWarning(const std::string& fileName) {
   console::WriteText("WARNING: Unable to delete ");
   console::WriteText(fileName);
-  console::WriteText(".");
-  console::LineEnd();
-  console::WriteText("         Since it has been added to the database,");
-  console::LineEnd();
-  console::WriteText("         you should remove it from this directory.");
-  console::LineEnd();
+  console::WriteLine(".");
+  console::WriteLine("         Since it has been added to the database,");
+  console::WriteLine("         you should remove it from this directory.");
 }
 
 // Appends the record of PicksTable to the picks file and makes it durable; false when the picks file
@@ -52,25 +48,21 @@ bool LoadExchangeRound(int round) {
     console::WriteNumber(round);
     console::WriteText(" game ");
     console::WriteNumber(game);
-    console::WriteText(",");
-    console::LineEnd();
+    console::WriteLine(",");
     console::ClearToEndOfLine();
     console::WriteText("  ");
     console::WriteText(PlayerName);
     console::WriteText(" has ");
     console::WriteText(first);
     console::WriteText(" playing ");
-    console::WriteText(second);
-    console::LineEnd();
+    console::WriteLine(second);
     console::ClearToEndOfLine();
     console::WriteText("  with the winner being ");
-    console::WriteText(Answer);
-    console::LineEnd();
+    console::WriteLine(Answer);
     if (Answer != first && Answer != second) {
       console::ClearToEndOfLine();
       console::WriteText("  This makes no sense to me - rejecting ");
-      console::WriteText(PlayerName);
-      console::LineEnd();
+      console::WriteLine(PlayerName);
       return false;
     }
     PicksTable[round][game] = Answer;
@@ -83,8 +75,7 @@ bool LoadExchangeRound(int round) {
 void ImportExchangeFile(const std::string& fileName) {
   console::ClearScreen();
   console::WriteText("  Processing BKT file ");
-  console::WriteText(fileName);
-  console::LineEnd();
+  console::WriteLine(fileName);
   int error;
   if (!console::OpenTextFile(exchangeFile, fileName, error)) {
     WriteSkipping(fileName, " - could not open for read");
@@ -103,8 +94,7 @@ void ImportExchangeFile(const std::string& fileName) {
     if (added) {
       WritePlayerAdded();
     } else {
-      console::WriteText("Could not create a new picks file");
-      console::LineEnd();
+      console::WriteLine("Could not create a new picks file");
       RunFlag = false;
     }
   } else {
@@ -118,8 +108,7 @@ void ImportExchangeFile(const std::string& fileName) {
 
 void ImportExchangeFiles() {
   console::ClearScreen();
-  console::WriteText("  Scanning for BKT files in the current directory...");
-  console::LineEnd();
+  console::WriteLine("  Scanning for BKT files in the current directory...");
   console::LineEnd();
   // The whole listing is taken first, so deleting the entries as they are imported cannot disturb it.
   for (const std::string& fileName : console::ListDirectory(kExchangeExtension))

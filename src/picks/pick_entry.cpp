@@ -19,14 +19,12 @@ bool ReviewRound(int round) {
   console::WriteText("    Round ");
   console::WriteNumber(round);
   console::WriteText(" picks for ");
-  console::WriteText(PlayerName);
-  console::LineEnd();
+  console::WriteLine(PlayerName);
   for (int game = 1; game <= GamesInRound(round); ++game) {
     const bool left = game <= kGamesPerReviewColumn;
     console::GoToXY(left ? kLeftReviewColumn : kRightReviewColumn,
                     kFirstReviewRow - 1 + (left ? game : game - kGamesPerReviewColumn));
-    console::WriteText(PicksTable[round][game]);
-    console::LineEnd();
+    console::WriteLine(PicksTable[round][game]);
   }
   console::LineEnd();
   return YesNoQuestion("  Are you satisfied that these picks are entered correctly? ");

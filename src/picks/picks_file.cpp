@@ -21,8 +21,7 @@ bool OpenPicksFileForAppending(console::TextWriter& file) {
     return true;
   console::WriteText("  The picks file - ");
   console::WriteText(kPicksFileName);
-  console::WriteText(" - could not be opened.");
-  console::LineEnd();
+  console::WriteLine(" - could not be opened.");
   if (!YesNoQuestion("  Should I try creating a new one? "))
     return false;
   if (console::CreateTextFile(file, kPicksFileName, error))
@@ -35,8 +34,7 @@ bool OpenPicksFileForAppending(console::TextWriter& file) {
 void WritePlayerLine(std::string_view outcome) {
   console::WriteText("  Player ");
   console::WriteText(PlayerName);
-  console::WriteText(outcome);
-  console::LineEnd();
+  console::WriteLine(outcome);
 }
 
 void WritePlayerAdded() {

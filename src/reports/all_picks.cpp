@@ -58,8 +58,7 @@ void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber) {
     console::WriteText("  Writing picks for player #");
     console::WriteNumber(playerNumber);
     console::WriteText(" ");
-    console::WriteText(record.Name);
-    console::LineEnd();
+    console::WriteLine(record.Name);
   }
   console::WriteText(ReportFile, "*************************  ");
   console::WriteText(ReportFile, record.Name);

@@ -6,15 +6,6 @@
 console::TextWriter ReportFile;
 bool ReportOpen = false;
 
-namespace {
-
-void WriteLine(std::string_view text) {
-  console::WriteText(text);
-  console::LineEnd();
-}
-
-}  // namespace
-
 void OpenReport() {
   bool firstAttempt = true;
   while (!ReportOpen) {
@@ -23,9 +14,9 @@ void OpenReport() {
       console::ClearScreen();
     firstAttempt = false;
     console::LineEnd();
-    WriteLine("  Enter a file name to send report to a file, a device");
-    WriteLine("  to send to a device (for example, PRN), or just hit");
-    WriteLine("  return to send to report to the screen.");
+    console::WriteLine("  Enter a file name to send report to a file, a device");
+    console::WriteLine("  to send to a device (for example, PRN), or just hit");
+    console::WriteLine("  return to send to report to the screen.");
     console::LineEnd();
     console::WriteText("  Send report to: ");
     const std::string name = console::ReadLine(kLineLength);
@@ -41,7 +32,7 @@ void OpenReport() {
       continue;
     }
     WriteUnableToOpen(name, error);
-    WriteLine("  Try again, or just hit return to send report to screen");
+    console::WriteLine("  Try again, or just hit return to send report to screen");
     console::LineEnd();
   }
 }

@@ -5,6 +5,5 @@
 void WriteFatalFileError(std::string_view name) {
   console::WriteText("  This indicates a fatal error in your ");
   console::WriteText(name);
-  console::WriteText(" file");
-  console::LineEnd();
+  console::WriteLine(" file");
 }

@@ -17,11 +17,6 @@ constexpr std::size_t kBlockEntries = 4096;
 // How many entries ahead the report asks for the memory of the entry it will write.
 constexpr std::size_t kPrefetchDistance = 16;
 
-void WriteLine(std::string_view text) {
-  console::WriteText(text);
-  console::LineEnd();
-}
-
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 
 // A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
@@ -93,8 +88,8 @@ void BuildStandings() {
   console::TextReader picks;
   int error = 0;
   if (!console::OpenTextFile(picks, kPicksFileName, error)) {
-    WriteLine("  Not able to open file containing picks.");
-    WriteLine("  You must enter at least one entry before using this option.");
+    console::WriteLine("  Not able to open file containing picks.");
+    console::WriteLine("  You must enter at least one entry before using this option.");
     RunFlag = false;
     return;
   }
@@ -115,7 +110,7 @@ void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
   work.Total = 0;
   if (DebugFlag) {
     console::WriteText("  Processing entries for ");
-    WriteLine(StandingName(work));
+    console::WriteLine(StandingName(work));
   }
   for (int round = 1; round <= kRounds; ++round) {
     if (RunFlag)
@@ -127,7 +122,7 @@ void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
     console::WriteText("  Player number ");
     console::WriteNumber(PlayerCount);
     console::WriteText(": ");
-    WriteLine(StandingName(work));
+    console::WriteLine(StandingName(work));
   }
   InsertStanding(NewStanding(work));
 }
@@ -141,7 +136,7 @@ void ScoreRound(console::TextReader& picks, int round, StandingEntry& work) {
       return;
     if (console::AtEndOfText(picks)) {
       console::WriteText("  Did not find enough picks for player ");
-      WriteLine(StandingName(work));
+      console::WriteLine(StandingName(work));
       WriteFatalFileError(kPicksFileName);
       RunFlag = false;
       return;

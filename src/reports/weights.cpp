@@ -51,15 +51,9 @@ std::int16_t ReadWeight(int round) {
     std::int16_t weight = 0;
     if (ParseWeight(std::string_view(line).substr(start, end - start), weight))
       return weight;
-    console::WriteText("  Please type a whole number from -32768 to 32767.");
-    console::LineEnd();
+    console::WriteLine("  Please type a whole number from -32768 to 32767.");
     WritePrompt(round);
   }
-}
-
-void WriteLine(std::string_view text) {
-  console::WriteText(text);
-  console::LineEnd();
 }
 
 }  // namespace
@@ -75,11 +69,11 @@ void ModifyWeights() {
     return;
   }
   console::LineEnd();
-  WriteLine("  You may enter a multiplier for each round if you want to give more (or less)");
-  WriteLine("  credit for correct picks in the later rounds. There are two weights that");
-  WriteLine("  are commonly used: 1-2-3-4-5-6 and 1-1-1-1-1-1. Choose one of these or");
-  WriteLine("  create your own. You can change the weights at any point to play \"what if\"");
-  WriteLine("  games.");
+  console::WriteLine("  You may enter a multiplier for each round if you want to give more (or less)");
+  console::WriteLine("  credit for correct picks in the later rounds. There are two weights that");
+  console::WriteLine("  are commonly used: 1-2-3-4-5-6 and 1-1-1-1-1-1. Choose one of these or");
+  console::WriteLine("  create your own. You can change the weights at any point to play \"what if\"");
+  console::WriteLine("  games.");
   console::LineEnd();
   for (int round = 1; round <= kRounds; ++round) {
     WritePrompt(round);
@@ -97,8 +91,8 @@ void LoadWeights() {
   int error = 0;
   if (!console::OpenTextFile(file, kWeightsFileName, error)) {
     console::Bell();
-    WriteLine("  Unable to open the file containing round weights.");
-    WriteLine("  You must go through the weights option before using this option.");
+    console::WriteLine("  Unable to open the file containing round weights.");
+    console::WriteLine("  You must go through the weights option before using this option.");
     RunFlag = false;
     return;
   }
@@ -111,7 +105,7 @@ void LoadWeights() {
       Weights[round] = static_cast<std::int16_t>(value);
       console::SkipLine(file);
     } else if (RunFlag) {
-      WriteLine("  Did not find enough weights in the weights file.");
+      console::WriteLine("  Did not find enough weights in the weights file.");
       WriteFatalFileError(kWeightsFileName);
       RunFlag = false;
     }

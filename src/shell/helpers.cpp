@@ -30,8 +30,7 @@ bool YesNoQuestion(std::string_view question) {
 
 void WaitForKey() {
   console::LineEnd();
-  console::WriteText("  Hit any key to continue ...");
-  console::LineEnd();
+  console::WriteLine("  Hit any key to continue ...");
   console::LineEnd();
   console::ReadKey();
 }

@@ -7,16 +7,11 @@
 
 namespace {
 
-void WriteLine(std::string_view text) {
-  console::WriteText(text);
-  console::LineEnd();
-}
-
 void DrawMenu() {
   console::ClearScreen();
   console::LineEnd();
   console::WriteText("  HOOPLAN for DOS - version ");
-  WriteLine("92-01");
+  console::WriteLine("92-01");
   console::LineEnd();
   if (LastRound > 0) {
     console::WriteText("  Results are in through round ");
@@ -24,23 +19,23 @@ void DrawMenu() {
     console::LineEnd();
   }
   console::LineEnd();
-  WriteLine("  Choose an option or hit escape key to exit:");
+  console::WriteLine("  Choose an option or hit escape key to exit:");
   console::LineEnd();
-  WriteLine("  POOL MANAGEMENT:                   REPORTS:");
+  console::WriteLine("  POOL MANAGEMENT:                   REPORTS:");
   console::LineEnd();
-  WriteLine("  W) Modify weights                  G) Report Game Results");
-  WriteLine("  I) Add a player interactively      P) Report Pool Results");
-  WriteLine("  F) Add players from BKT files      A) Report All Picks");
-  WriteLine("         in current directory");
+  console::WriteLine("  W) Modify weights                  G) Report Game Results");
+  console::WriteLine("  I) Add a player interactively      P) Report Pool Results");
+  console::WriteLine("  F) Add players from BKT files      A) Report All Picks");
+  console::WriteLine("         in current directory");
   if (LastRound < kRounds) {
     console::WriteText("  R) Enter the results for round ");
     console::WriteNumber(LastRound + 1);
     console::LineEnd();
   }
   console::LineEnd();
-  WriteLine("  PLAYER OPTIONS:");
+  console::WriteLine("  PLAYER OPTIONS:");
   console::LineEnd();
-  WriteLine("  C) Create a .BKT file of your picks");
+  console::WriteLine("  C) Create a .BKT file of your picks");
   console::LineEnd();
 }
 
@@ -82,7 +77,7 @@ void Dispatch(int key) {
 }  // namespace
 
 void WriteInvalidOption() {
-  WriteLine("  Invalid option selected - choose a number or ESC to exit");
+  console::WriteLine("  Invalid option selected - choose a number or ESC to exit");
 }
 
 void MainMenu() {

@@ -20,15 +20,13 @@ void ReadCommandLine() {
     } else {
       console::WriteText("  Invalid parameter: \"");
       console::WriteText(argument);
-      console::WriteText("\"");
-      console::LineEnd();
+      console::WriteLine("\"");
       RunFlag = false;
     }
   }
   if (DebugFlag) {
     console::WriteText("  Debug is ");
-    console::WriteText("TRUE");
-    console::LineEnd();
+    console::WriteLine("TRUE");
   }
 }
 
@@ -38,8 +36,7 @@ void StartUp() {
   ReadCommandLine();
   if (DebugFlag) {
     console::WriteText("  Executing ");
-    console::WriteText(console::ProgramPath());
-    console::LineEnd();
+    console::WriteLine(console::ProgramPath());
   }
   RandomGenerator.seed(static_cast<std::mt19937::result_type>(console::ClockSeed()));
   ReportOpen = false;
