@@ -22,7 +22,7 @@ namespace console {
 namespace {
 
 #ifdef HOOPLAN_FUZZ_BLOCK_SIZE
-// The fuzz build reads in tiny blocks, so that lines straddling two blocks are the common case.
+// The fuzz build reads in small blocks, so that lines straddling two blocks are common.
 constexpr std::size_t kBlockSize = HOOPLAN_FUZZ_BLOCK_SIZE;
 #else
 constexpr std::size_t kBlockSize = std::size_t{1} << 16;
