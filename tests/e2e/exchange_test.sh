@@ -5,6 +5,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 player=$(make_pool player)
 manager=$(make_pool manager)
+# Both copies start the season without any player.
+rm -f "$player/HOOPLAN.DAT" "$manager/HOOPLAN.DAT"
 name="Lorin Vastmoor [151]"
 
 start_terminal "$player" "'$HOOPLAN'"

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 pool=$(make_pool pool)
 cd "$pool"
-rm -f SYNONYMS.DAT
+rm -f SYNONYMS.DAT HOOPLAN.DAT
 # Round 1: the first team of every game wins.
 awk 'NR % 2 == 1' FIELD.DAT > ROUND1.DAT
 first_winner=$(head -n 1 ROUND1.DAT | tr -d '\r')
