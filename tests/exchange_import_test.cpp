@@ -232,6 +232,22 @@ TEST_F(ExchangeImportTest, DecliningToCreateThePicksFileKeepsEveryFileAndEndsThe
   EXPECT_FALSE(FileExists("HOOPLAN.DAT"));
 }
 
+TEST_F(ExchangeImportTest, FailedCreationOfThePicksFileSaysOnlyThatItCouldNotBeCreated) {
+  std::filesystem::create_directory("HOOPLAN.DAT");
+  WriteLines("ONE.BKT", Record("One"));
+  console::QueueKeys("y\n");
+  ImportExchangeFiles();
+  EXPECT_FALSE(console::KeysLeft());
+  Lines expected = AcceptedScreen("ONE.BKT", "One");
+  expected.resize(5);
+  for (const char* line : {"  The picks file - HOOPLAN.DAT - could not be opened.",
+                           "  Should I try creating a new one? y", "Could not create a new picks file", ""})
+    expected.emplace_back(line);
+  EXPECT_EQ(ScreenLines(1, 9), expected);
+  EXPECT_FALSE(RunFlag);
+  EXPECT_TRUE(FileExists("ONE.BKT"));
+}
+
 TEST_F(ExchangeImportTest, EntriesThatAreNoRegularFilesCannotBeOpened) {
   WriteFile("HOOPLAN.DAT", "");
   const auto checkSkipped = [](const std::string& fileName) {

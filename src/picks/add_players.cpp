@@ -20,8 +20,14 @@ void AddPlayer(console::TextWriter& picksFile) {
 
 void AddPlayersInteractively() {
   console::TextWriter picksFile;
-  if (!OpenPicksFileForAppending(picksFile))
+  int createError;
+  if (!OpenPicksFileForAppending(picksFile, createError)) {
+    if (createError != 0) {
+      WriteUnableToOpen(kPicksFileName, createError);
+      console::LineEnd();
+    }
     return;
+  }
   do {
     console::ClearScreen();
     console::LineEnd();

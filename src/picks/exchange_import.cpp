@@ -27,7 +27,8 @@ void WriteDeleteWarning(const std::string& fileName) {
 // could be neither opened nor created.
 bool AppendToPicksFile() {
   console::TextWriter picksFile;
-  if (!OpenPicksFileForAppending(picksFile))
+  int createError;
+  if (!OpenPicksFileForAppending(picksFile, createError))
     return false;
   WritePlayerRecord(picksFile);
   console::CloseTextFile(picksFile, /*durable=*/true);

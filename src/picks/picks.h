@@ -25,8 +25,9 @@ bool ConfirmAllResponses();
 // a failed write is the run-time error exit.
 void WritePlayerRecord(console::TextWriter& stream);
 // Opens the picks file for appending; when it cannot be opened, says so and offers to create it. False
-// when the file is not open (the offer declined, or the creation failed and was reported).
-bool OpenPicksFileForAppending(console::TextWriter& file);
+// when the file is not open: the offer was declined (createError 0) or the creation failed with
+// createError.
+bool OpenPicksFileForAppending(console::TextWriter& file, int& createError);
 // "  Player ", PlayerName and the outcome, and a line end.
 void WritePlayerLine(std::string_view outcome);
 // The player line that tells that PlayerName's record went into the picks file.

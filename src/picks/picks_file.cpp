@@ -15,20 +15,16 @@ void WritePlayerRecord(console::TextWriter& stream) {
   console::Flush(stream);
 }
 
-bool OpenPicksFileForAppending(console::TextWriter& file) {
-  int error;
-  if (console::AppendTextFile(file, kPicksFileName, error))
+bool OpenPicksFileForAppending(console::TextWriter& file, int& createError) {
+  createError = 0;
+  if (console::AppendTextFile(file, kPicksFileName, createError))
     return true;
+  createError = 0;
   console::WriteText("  The picks file - ");
   console::WriteText(kPicksFileName);
   console::WriteLine(" - could not be opened.");
-  if (!YesNoQuestion("  Should I try creating a new one? "))
-    return false;
-  if (console::CreateTextFile(file, kPicksFileName, error))
-    return true;
-  WriteUnableToOpen(kPicksFileName, error);
-  console::LineEnd();
-  return false;
+  return YesNoQuestion("  Should I try creating a new one? ") &&
+         console::CreateTextFile(file, kPicksFileName, createError);
 }
 
 void WritePlayerLine(std::string_view outcome) {
