@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "console/console.h"
 #include "shell/shell.h"
@@ -61,22 +59,6 @@ InScratchFolder::InScratchFolder() : previous(std::filesystem::current_path()) {
 
 InScratchFolder::~InScratchFolder() {
   std::filesystem::current_path(previous);
-}
-
-void WriteFile(const std::string& name, std::string_view content) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-bool FileExists(const std::string& name) {
-  return std::filesystem::exists(name);
 }
 
 void StartSession() {

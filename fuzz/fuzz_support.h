@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
+
 namespace fuzz_support {
 
 // While it lives, the current folder is an empty scratch folder of the process's own (made once and
@@ -22,9 +24,9 @@ struct InScratchFolder {
   InScratchFolder& operator=(const InScratchFolder&) = delete;
   std::filesystem::path previous;
 };
-void WriteFile(const std::string& name, std::string_view content);
-std::string ReadFile(const std::string& name);
-bool FileExists(const std::string& name);
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 // StartUp on a cleared in-memory screen with an empty key queue, as the program starts.
 void StartSession();
 // Runs the operation; true when it ran to its end, false when it ended in the run-time error exit,

@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "console/console.h"
 #include "shell/shell.h"
@@ -18,24 +16,8 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-void WriteFile(const std::string& name, const std::string& content) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
 void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
   WriteFile(name, CrLfLines(lines));
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-bool FileExists(const std::string& name) {
-  return std::filesystem::exists(name);
 }
 
 std::vector<std::string> TestField() {

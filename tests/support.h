@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 namespace testing_support {
 
 // Lines joined with CR LF after each one.
 std::string CrLfLines(const std::vector<std::string>& lines);
-void WriteFile(const std::string& name, const std::string& content);
 void WriteLines(const std::string& name, const std::vector<std::string>& lines);
-std::string ReadFile(const std::string& name);
-bool FileExists(const std::string& name);
 // The 64 names "Team 01" to "Team 64".
 std::vector<std::string> TestField();
 // The screen, one string per row without trailing blanks.

@@ -5,6 +5,7 @@ HOOPLAN=$(realpath "$1")
 EXAMPLE_POOL=$(realpath "$2")
 WORK=$(mktemp -d /tmp/hooplan-e2e-XXXXXX)
 SOCKET="hooplan-e2e-$$"
+terminals=0
 failures=0
 
 cleanup() {
@@ -23,6 +24,10 @@ make_pool() {
 # ends, its exit status goes to $WORK/status and the terminal settings before and after to stty.*.
 start_terminal() {
   local folder=$1 command=$2 columns=${3:-80} rows=${4:-25}
+  # A server of its own for every terminal: a new one on the socket of a server that is still shutting
+  # down would fail.
+  terminals=$((terminals + 1))
+  SOCKET="hooplan-e2e-$$-$terminals"
   rm -f "$WORK/status"
   tmux -L "$SOCKET" -f /dev/null new-session -d -x "$columns" -y "$rows" -c "$folder" \
     "stty -g > '$WORK/stty.before'; $command 2> '$WORK/stderr'; echo \$? > '$WORK/status.tmp'; stty -g > '$WORK/stty.after'; mv '$WORK/status.tmp' '$WORK/status'; sleep 60"
