@@ -65,20 +65,15 @@ void Dispatch(int key) {
     case 'R':
       if (LastRound < kRounds) {
         EnterResults();
-      } else {
-        WriteInvalidOption();
+        break;
       }
-      break;
+      [[fallthrough]];
     default:
-      WriteInvalidOption();
+      console::WriteLine("  Invalid option selected - choose a number or ESC to exit");
   }
 }
 
 }  // namespace
-
-void WriteInvalidOption() {
-  console::WriteLine("  Invalid option selected - choose a number or ESC to exit");
-}
 
 void MainMenu() {
   if (DebugFlag)

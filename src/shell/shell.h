@@ -47,7 +47,5 @@ void ReadCommandLine();
 void StartUp();
 // One showing of the menu, one key, at most one operation.
 void MainMenu();
-// The menu's answer to a key that starts no operation.
-void WriteInvalidOption();
 // The whole program: start-up, the loading of the bracket, the menu loop and the exit sequence.
 int RunProgram(int argc, char** argv);
