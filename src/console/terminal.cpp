@@ -173,12 +173,13 @@ void Close() {
 }
 
 bool DrawsOnStandardOutput() {
+  // The screen is drawn through /dev/tty, whose own device number is that of no particular terminal;
+  // the terminal it stands for is the one the keys come from.
   if (screen == nullptr || !isatty(STDOUT_FILENO))
     return false;
   struct stat out {};
-  struct stat tty {};
-  return fstat(STDOUT_FILENO, &out) == 0 && fstat(fileno(terminalStream), &tty) == 0 &&
-         out.st_rdev == tty.st_rdev;
+  struct stat keys {};
+  return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDIN_FILENO, &keys) == 0 && out.st_rdev == keys.st_rdev;
 }
 
 }  // namespace console::detail::terminal

@@ -31,7 +31,11 @@ keys G
 wait_for "Send report to:"
 keys Enter
 wait_for "Hit any key to continue ..."
-check "on the terminal the report goes through the screen" grep -qxF "$last_game" <(screen_text)
+# The report scrolled through the screen and the menu's pause follows it on the rows below.
+bottom="$last_game
+
+  Hit any key to continue ..."
+check "on the terminal the report goes through the screen" test "$(screen_text | sed -n 21,23p)" = "$bottom"
 keys Space
 wait_for "C) Create a .BKT file of your picks"
 keys G
