@@ -148,6 +148,29 @@ TEST_F(ConsoleTest, WriterEndsLinesWithCrLf) {
   EXPECT_EQ(ReadFile("OUT.TXT"), "first\r\nn=-42\r\nmore\r\n");
 }
 
+TEST_F(ConsoleTest, AppendingContinuesTheReadableText) {
+  const struct {
+    const char* what;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"lines ended", "a\r\n", "a\r\nmore\r\n"},
+      {"empty file", "", "more\r\n"},
+      {"last line without its end", "a\r\nb", "a\r\nb\r\nmore\r\n"},
+      {"end-of-text marks at the end", "a\r\n\x1a\x1a", "a\r\nmore\r\n"},
+      {"a mark right after a line", "a\x1a", "a\r\nmore\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile("PICKS.DAT", c.before);
+    console::TextWriter writer;
+    int error = 0;
+    ASSERT_TRUE(console::AppendTextFile(writer, "PICKS.DAT", error)) << c.what;
+    console::WriteLine(writer, "more");
+    console::CloseTextFile(writer);
+    EXPECT_EQ(ReadFile("PICKS.DAT"), c.after) << c.what;
+  }
+}
+
 TEST_F(ConsoleTest, ControlCharactersAreShownPrintably) {
   console::WriteText(
       "a\x1b[2Jb\x07\x7f\x9b"

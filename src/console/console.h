@@ -163,7 +163,9 @@ struct TextWriter {
 
 // Creates or empties the file.
 bool CreateTextFile(TextWriter& writer, const std::string& name, int& error);
-// Opens an existing file for appending; a missing file is a failure.
+// Opens an existing file for appending; a missing file is a failure. What is appended continues the
+// readable text: end-of-text marks at the end of the file are removed, and a last line without its line
+// end gets one.
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error);
 // Standard output: through the screen when it is the terminal the screen is drawn on.
 void OpenStandardOutput(TextWriter& writer);

@@ -150,14 +150,37 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// Opens for writing only unless flags ask for O_RDWR.
 bool OpenForWriting(TextWriter& writer, const std::string& name, int flags, int& error) {
-  const int fd = open(name.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
+  const int access = (flags & O_RDWR) ? 0 : O_WRONLY;
+  const int fd = open(name.c_str(), flags | access | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     error = errno;
     return false;
   }
   writer = TextWriter{TextWriter::Target::kFile, fd, {}};
   return true;
+}
+
+// Makes the end of a file fit for appending: end-of-text marks at its end are cut off, since lines after
+// one could never be read; tells whether the last line then lacks its line end, so that what is appended
+// does not run on from it.
+bool EndsWithoutLineEnd(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    return false;
+  off_t size = status.st_size;
+  char last = '\n';
+  while (size > 0) {
+    if (pread(fd, &last, 1, size - 1) != 1)
+      RunTimeError(errno);
+    if (last != kEndOfText)
+      break;
+    --size;
+  }
+  if (size < status.st_size && ftruncate(fd, size) != 0)
+    RunTimeError(errno);
+  return size > 0 && last != '\n';
 }
 
 }  // namespace
@@ -295,7 +318,12 @@ bool CreateTextFile(TextWriter& writer, const std::string& name, int& error) {
 }
 
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
-  return OpenForWriting(writer, name, O_APPEND, error);
+  // Read access too, to look at how the text ends.
+  if (!OpenForWriting(writer, name, O_APPEND | O_RDWR, error))
+    return false;
+  if (EndsWithoutLineEnd(writer.fd))
+    writer.pending = kLineEnd;
+  return true;
 }
 
 void OpenStandardOutput(TextWriter& writer) {

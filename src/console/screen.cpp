@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -135,6 +136,9 @@ ScreenGrid& Grid() {
 }  // namespace detail
 
 void Start() {
+  // A report to a pipe whose reader has gone must fail like any other write, with the run-time error
+  // and the terminal restored, instead of killing the program where it stands.
+  std::signal(SIGPIPE, SIG_IGN);
   ResetGrid();
   input = detail::terminal::Open() ? Input::kTerminal : Input::kStandardInput;
 }

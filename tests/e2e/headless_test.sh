@@ -26,6 +26,12 @@ check "an inconsistent results file at start-up is held on the screen until a ke
 printf ' ' | "$HOOPLAN" 2> "$WORK/err"
 check "and the key then ends the session with status 0" test $? = 0
 
+cd "$pool"
+# The reader of the report goes away before the report is written.
+(sleep 0.3; printf 'A\n \033') | "$HOOPLAN" 2> "$WORK/err" | true
+check "a report into a closed pipe is the run-time error of that write" test "${PIPESTATUS[1]}" = 32
+check "and says so" grep -qF "run-time error 32" "$WORK/err"
+
 mkdir "$WORK/empty"
 cd "$WORK/empty"
 printf 'k' | "$HOOPLAN" 2> "$WORK/err"
