@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -147,10 +150,18 @@ TEST_F(AddPlayersTest, FailedCreateIsReported) {
   EXPECT_TRUE(RunFlag);
 }
 
-TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeError) {
-  std::filesystem::create_symlink("/dev/full", kPicksFileName);
+TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeErrorAndLeavesNoPartOfTheRecord) {
+  WriteFile(kPicksFileName, "");
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n");
-  EXPECT_EXIT(AddPlayersInteractively(), ::testing::ExitedWithCode(ENOSPC), "run-time error 28");
+  // Files may grow to 200 bytes only: enough for the error report, too little for the record.
+  const auto addUnderSizeLimit = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{200, 200};
+    setrlimit(RLIMIT_FSIZE, &size);
+    AddPlayersInteractively();
+  };
+  EXPECT_EXIT(addUnderSizeLimit(), ::testing::ExitedWithCode(EFBIG), "run-time error 27");
+  EXPECT_EQ(ReadFile(kPicksFileName), "");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -97,6 +99,16 @@ TEST_F(ConsoleTest, OnlyRegularFilesOpenForReading) {
   EXPECT_EQ(error, EISDIR);
   EXPECT_FALSE(console::OpenTextFile(reader, "MISSING.DAT", error));
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(ConsoleTest, APipeNeitherHangsTheCreateNorTakesAnAppend) {
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
+  console::TextWriter writer;
+  int error = 0;
+  EXPECT_FALSE(console::CreateTextFile(writer, "PIPE.DAT", error));
+  EXPECT_EQ(error, ENXIO);
+  EXPECT_FALSE(console::AppendTextFile(writer, "PIPE.DAT", error));
+  EXPECT_EQ(error, EINVAL);
 }
 
 TEST_F(ConsoleTest, WholeNumbers) {
@@ -204,6 +216,15 @@ TEST_F(ConsoleTest, ReadLineEchoesEditsAndKeepsTheFirstCharacters) {
   console::QueueKeys("abx\bcdefg\r\n");
   EXPECT_EQ(console::ReadLine(5), "abcde");
   EXPECT_EQ(console::ScreenLine(1), "abcdefg");
+  EXPECT_EQ(console::CursorRow(), 2);
+}
+
+TEST_F(ConsoleTest, BackspaceStepsBackOverAWrappedEcho) {
+  console::GoToXY(75, 1);
+  console::QueueKeys("abcdefgh\b\b\b\b\b\n");
+  EXPECT_EQ(console::ReadLine(255), "abc");
+  EXPECT_EQ(console::ScreenLine(1), std::string(74, ' ') + "abc");
+  EXPECT_EQ(console::ScreenLine(2), "");
   EXPECT_EQ(console::CursorRow(), 2);
 }
 

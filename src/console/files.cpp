@@ -150,25 +150,31 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-// Opens for writing only unless flags ask for O_RDWR.
+// Opens for writing only unless flags ask for O_RDWR. The open itself does not wait: a pipe without a
+// reader fails at once (ENXIO) instead of hanging; the writes then wait as usual.
 bool OpenForWriting(TextWriter& writer, const std::string& name, int flags, int& error) {
   const int access = (flags & O_RDWR) ? 0 : O_WRONLY;
-  const int fd = open(name.c_str(), flags | access | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd = open(name.c_str(), flags | access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     error = errno;
+    return false;
+  }
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+    close(fd);
     return false;
   }
   writer = TextWriter{TextWriter::Target::kFile, fd, {}};
   return true;
 }
 
-// Makes the end of a file fit for appending: end-of-text marks at its end are cut off, since lines after
-// one could never be read; tells whether the last line then lacks its line end, so that what is appended
-// does not run on from it.
+// Makes the end of a regular file fit for appending: end-of-text marks at its end are cut off, since lines
+// after one could never be read; tells whether the last line then lacks its line end, so that what is
+// appended does not run on from it.
 bool EndsWithoutLineEnd(int fd) {
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-    return false;
+  if (fstat(fd, &status) != 0)
+    RunTimeError(errno);
   off_t size = status.st_size;
   char last = '\n';
   while (size > 0) {
@@ -321,6 +327,14 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
   // Read access too, to look at how the text ends.
   if (!OpenForWriting(writer, name, O_APPEND | O_RDWR, error))
     return false;
+  // Only a file keeps what is appended to it; a pipe opened for reading and writing would swallow it.
+  struct stat status {};
+  if (fstat(writer.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    close(writer.fd);
+    writer = TextWriter{};
+    return false;
+  }
   if (EndsWithoutLineEnd(writer.fd))
     writer.pending = kLineEnd;
   return true;

@@ -245,7 +245,12 @@ std::string ReadLine(std::size_t maxLength) {
         const int cells = IsHighControl(static_cast<unsigned char>(line.back())) ? 2 : 1;
         line.pop_back();
         auto& grid = detail::Grid();
-        for (int i = 0; i < cells && grid.column > 0; ++i) {
+        // The echo may have wrapped onto the next row: step back over the row boundary too.
+        for (int i = 0; i < cells && (grid.column > 0 || grid.row > 0); ++i) {
+          if (grid.column == 0) {
+            --grid.row;
+            grid.column = kScreenColumns;
+          }
           --grid.column;
           grid.cells[grid.row][grid.column] = kBlank;
         }

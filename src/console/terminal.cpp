@@ -148,6 +148,11 @@ bool ReadKey(int& key) {
         continue;
       return false;  // the terminal is gone
     }
+    if (kind == KEY_CODE_YES && pressed == KEY_RESIZE) {
+      // A new terminal size is no key press: draw the screen again and go on waiting.
+      Draw(Grid());
+      continue;
+    }
     if (kind == KEY_CODE_YES) {
       key = pressed == KEY_BACKSPACE ? kBackspace : pressed == KEY_ENTER ? '\r' : kNoCharacter;
     } else {
@@ -163,6 +168,8 @@ void Close() {
     return;
   for (int sig : {SIGINT, SIGTERM, SIGHUP})
     std::signal(sig, SIG_DFL);
+  // The screen as the program leaves it (cleared by the exit sequence) is the last thing drawn.
+  Draw(Grid());
   delwin(window);
   window = nullptr;
   endwin();

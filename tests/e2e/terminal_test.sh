@@ -56,6 +56,20 @@ check "SIGTERM ends the program" test "$status" = 143
 check "terminal restored after SIGTERM" cmp -s "$WORK/stty.before" "$WORK/stty.after"
 stop_terminal
 
+# A terminal whose size changes (the resize shows up in its own session: tmux keeps the old colours in
+# the grid it resizes, so the restored-terminal checks above are made without one).
+start_terminal "$pool" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+keys x
+wait_for "Hit any key to continue ..."
+tmux -L "$SOCKET" resize-window -t 0 -x 100 -y 30
+sleep 0.3
+check "a new terminal size is no key: the pause waits on" grep -qxF "  Hit any key to continue ..." <(screen_text)
+keys y
+wait_for "C) Create a .BKT file of your picks"
+check "and the menu is drawn whole at the new size" test "$(screen_text | sed -n 2p)" = "  HOOPLAN for DOS - version 92-01"
+stop_terminal
+
 start_terminal "$pool" "'$HOOPLAN'" 70 20
 status=$(wait_for_exit)
 check "a small terminal is refused with status 1" test "$status" = 1
