@@ -129,6 +129,15 @@ bool IsNumberSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Whether the open file is a regular file; otherwise the error code that stands for what it is instead.
+bool IsRegularFile(int fd, int& error) {
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+    return true;
+  error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
 // A write that fails leaves a regular file as long as it was before, so that no part of what was being
 // written stays behind.
 void WriteAll(int fd, std::string_view bytes) {
@@ -198,9 +207,7 @@ bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
     error = errno;
     return false;
   }
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+  if (!IsRegularFile(fd, error)) {
     close(fd);
     return false;
   }
@@ -328,9 +335,7 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
   if (!OpenForWriting(writer, name, O_APPEND | O_RDWR, error))
     return false;
   // Only a file keeps what is appended to it; a pipe opened for reading and writing would swallow it.
-  struct stat status {};
-  if (fstat(writer.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+  if (!IsRegularFile(writer.fd, error)) {
     close(writer.fd);
     writer = TextWriter{};
     return false;
