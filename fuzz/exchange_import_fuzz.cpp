@@ -23,7 +23,7 @@ constexpr char kExchangeFile[] = "PLAYER.BKT";
 bool ExpectedRecord(std::string_view content, std::string& record) {
   std::vector<std::string> lines = ReferenceLines(content, kLineLength);
   lines.resize(kRounds * kFieldSize);
-  std::vector<std::string> previous = Field();
+  std::vector<std::string> previous = TestField();
   std::size_t next = 1;
   record = lines[0] + "\r\n";
   for (int round = 1; round <= kRounds; ++round) {

@@ -96,19 +96,9 @@ void CheckScreenIsPrintable() {
   }
 }
 
-std::vector<std::string> Field() {
-  std::vector<std::string> field;
-  for (int k = 1; k <= 64; ++k) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Team %02d", k);
-    field.emplace_back(name);
-  }
-  return field;
-}
-
 void WriteField() {
   std::string text;
-  for (const auto& team : Field())
+  for (const auto& team : TestField())
     text += team + "\r\n";
   WriteFile("FIELD.DAT", text);
 }

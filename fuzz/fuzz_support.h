@@ -26,6 +26,7 @@ struct InScratchFolder {
 };
 using testing_support::FileExists;
 using testing_support::ReadFile;
+using testing_support::TestField;
 using testing_support::WriteFile;
 // StartUp on a cleared in-memory screen with an empty key queue, as the program starts.
 void StartSession();
@@ -34,8 +35,7 @@ void StartSession();
 bool RunGuarded(const std::function<void()>& operation, int* code = nullptr);
 // Aborts when a cell of the screen holds a control character.
 void CheckScreenIsPrintable();
-// The 64 teams of the field the targets use, and FIELD.DAT holding them.
-std::vector<std::string> Field();
+// FIELD.DAT holding TestField().
 void WriteField();
 // The lines of a text as the program reads them: a Ctrl-Z or the end ends the text, a line ends at LF,
 // a CR before the LF is dropped, and each line is cut to maxLength.

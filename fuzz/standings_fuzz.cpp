@@ -22,7 +22,7 @@ constexpr std::size_t kRecordLines = 64;
 void WritePool() {
   WriteField();
   std::string winners;
-  const std::vector<std::string> field = Field();
+  const std::vector<std::string> field = TestField();
   for (std::size_t k = 0; k < field.size(); k += 2)
     winners += field[k] + "\r\n";
   WriteFile("ROUND1.DAT", winners);

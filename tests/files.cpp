@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,16 @@ std::string ReadFile(const std::string& name) {
 
 bool FileExists(const std::string& name) {
   return std::filesystem::exists(name);
+}
+
+std::vector<std::string> TestField() {
+  std::vector<std::string> field;
+  for (int k = 1; k <= 64; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Team %02d", k);
+    field.emplace_back(name);
+  }
+  return field;
 }
 
 }  // namespace testing_support

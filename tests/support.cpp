@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "console/console.h"
 #include "shell/shell.h"
@@ -18,16 +17,6 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 
 void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
   WriteFile(name, CrLfLines(lines));
-}
-
-std::vector<std::string> TestField() {
-  std::vector<std::string> field;
-  for (int k = 1; k <= 64; ++k) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Team %02d", k);
-    field.emplace_back(name);
-  }
-  return field;
 }
 
 std::vector<std::string> ScreenLines() {

@@ -14,8 +14,6 @@ namespace testing_support {
 // Lines joined with CR LF after each one.
 std::string CrLfLines(const std::vector<std::string>& lines);
 void WriteLines(const std::string& name, const std::vector<std::string>& lines);
-// The 64 names "Team 01" to "Team 64".
-std::vector<std::string> TestField();
 // The screen, one string per row without trailing blanks.
 std::vector<std::string> ScreenLines();
 // The screen rows from..to (1-based, inclusive) without trailing blanks.
