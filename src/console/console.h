@@ -161,7 +161,7 @@ struct TextWriter {
   std::string pending;
 };
 
-// Creates or empties the file.
+// Creates or empties the file; the terminal that the screen is drawn on is written through the screen.
 bool CreateTextFile(TextWriter& writer, const std::string& name, int& error);
 // Opens an existing file for appending; a missing file is a failure. What is appended continues the
 // readable text: end-of-text marks at the end of the file are removed, and a last line without its line

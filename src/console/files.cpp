@@ -327,7 +327,15 @@ void CloseTextFile(TextReader& reader) {
 }
 
 bool CreateTextFile(TextWriter& writer, const std::string& name, int& error) {
-  return OpenForWriting(writer, name, O_CREAT | O_TRUNC, error);
+  if (!OpenForWriting(writer, name, O_CREAT | O_TRUNC, error))
+    return false;
+  // Written behind the screen's back, text would garble it: the screen's own terminal is written
+  // through the screen.
+  if (detail::terminal::DrawsOn(writer.fd)) {
+    close(writer.fd);
+    writer = TextWriter{TextWriter::Target::kScreen, -1, {}};
+  }
+  return true;
 }
 
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
@@ -346,7 +354,7 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
 }
 
 void OpenStandardOutput(TextWriter& writer) {
-  const bool throughScreen = detail::terminal::DrawsOnStandardOutput();
+  const bool throughScreen = detail::terminal::DrawsOn(STDOUT_FILENO);
   writer = TextWriter{throughScreen ? TextWriter::Target::kScreen : TextWriter::Target::kStandardOutput,
                       throughScreen ? -1 : STDOUT_FILENO,
                       {}};

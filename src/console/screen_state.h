@@ -29,8 +29,8 @@ void Beep();
 // Blocks for one key: a character code, or kNoCharacter; false when the terminal can give no more keys.
 bool ReadKey(int& key);
 void Close();
-// Whether standard output is the terminal that the screen is drawn on.
-bool DrawsOnStandardOutput();
+// Whether the open file is the terminal that the screen is drawn on.
+bool DrawsOn(int fd);
 }  // namespace terminal
 
 }  // namespace console::detail

@@ -26,6 +26,9 @@ constexpr wint_t kLatin1Characters = 256;
 // Long enough for the bytes of a cursor key to arrive together, short enough that Escape feels at once.
 constexpr int kEscapeDelayMilliseconds = 25;
 
+// The signals that end the program: the terminal is given back before it goes.
+constexpr int kRestoringSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
 FILE* terminalStream = nullptr;
 SCREEN* screen = nullptr;
 WINDOW* window = nullptr;
@@ -112,7 +115,7 @@ bool Open() {
   window = newwin(kScreenRows, kScreenColumns, 0, 0);
   keypad(window, TRUE);
   wbkgdset(window, screenAttributes | ' ');
-  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+  for (int sig : kRestoringSignals)
     std::signal(sig, CloseOnSignal);
   return true;
 }
@@ -166,7 +169,7 @@ bool ReadKey(int& key) {
 void Close() {
   if (screen == nullptr)
     return;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+  for (int sig : kRestoringSignals)
     std::signal(sig, SIG_DFL);
   // The screen as the program leaves it (cleared by the exit sequence) is the last thing drawn.
   Draw(Grid());
@@ -179,14 +182,17 @@ void Close() {
   terminalStream = nullptr;
 }
 
-bool DrawsOnStandardOutput() {
+bool DrawsOn(int fd) {
   // The screen is drawn through /dev/tty, whose own device number is that of no particular terminal;
   // the terminal it stands for is the one the keys come from.
-  if (screen == nullptr || !isatty(STDOUT_FILENO))
+  if (screen == nullptr || !isatty(fd))
     return false;
-  struct stat out {};
+  struct stat target {};
   struct stat keys {};
-  return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDIN_FILENO, &keys) == 0 && out.st_rdev == keys.st_rdev;
+  struct stat drawn {};
+  return fstat(fd, &target) == 0 && fstat(STDIN_FILENO, &keys) == 0 &&
+         fstat(fileno(terminalStream), &drawn) == 0 &&
+         (target.st_rdev == keys.st_rdev || target.st_rdev == drawn.st_rdev);
 }
 
 }  // namespace console::detail::terminal

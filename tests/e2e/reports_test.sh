@@ -40,6 +40,14 @@ keys Space
 wait_for "C) Create a .BKT file of your picks"
 keys G
 wait_for "Send report to:"
+keys /dev/tty Enter
+wait_for "Hit any key to continue ..."
+check "a report to the terminal's own device goes through the screen too" \
+  test "$(screen_text | sed -n 21,23p)" = "$bottom"
+keys Space
+wait_for "C) Create a .BKT file of your picks"
+keys G
+wait_for "Send report to:"
 keys "no/such/folder" Enter
 wait_for "Unable to open file no/such/folder due to error 2"
 check "a failed open stays on the screen under the question" grep -qF "  Try again, or just hit return to send report to screen" <(screen_text)

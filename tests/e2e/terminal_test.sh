@@ -56,6 +56,14 @@ check "SIGTERM ends the program" test "$status" = 143
 check "terminal restored after SIGTERM" cmp -s "$WORK/stty.before" "$WORK/stty.after"
 stop_terminal
 
+start_terminal "$pool" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+keys 'C-\'
+status=$(wait_for_exit)
+check "Ctrl-\\ ends the program" test "$status" = 131
+check "terminal restored after Ctrl-\\" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+stop_terminal
+
 # A terminal whose size changes (the resize shows up in its own session: tmux keeps the old colours in
 # the grid it resizes, so the restored-terminal checks above are made without one).
 start_terminal "$pool" "'$HOOPLAN'"
