@@ -47,22 +47,22 @@ keys q
 check "the notice ends the program with status 0" test "$(wait_for_exit)" = 0
 stop_terminal
 
-start_terminal "$pool" "'$HOOPLAN'"
-wait_for "C) Create a .BKT file of your picks"
+# check_signal_end WHAT STATUS ACTION...: the menu, then ACTION; the program ends with STATUS and gives the
+# terminal back as it found it.
+check_signal_end() {
+  local what=$1 expected=$2
+  shift 2
+  start_terminal "$pool" "'$HOOPLAN'"
+  wait_for "C) Create a .BKT file of your picks"
+  "$@"
+  check "$what ends the program" test "$(wait_for_exit)" = "$expected"
+  check "terminal restored after $what" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+  stop_terminal
+}
 # Only the program in this test's own pane: other tests may be running the same binary.
-pkill -TERM -P "$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')" -f "$HOOPLAN"
-status=$(wait_for_exit)
-check "SIGTERM ends the program" test "$status" = 143
-check "terminal restored after SIGTERM" cmp -s "$WORK/stty.before" "$WORK/stty.after"
-stop_terminal
-
-start_terminal "$pool" "'$HOOPLAN'"
-wait_for "C) Create a .BKT file of your picks"
-keys 'C-\'
-status=$(wait_for_exit)
-check "Ctrl-\\ ends the program" test "$status" = 131
-check "terminal restored after Ctrl-\\" cmp -s "$WORK/stty.before" "$WORK/stty.after"
-stop_terminal
+terminate() { pkill -TERM -P "$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')" -f "$HOOPLAN"; }
+check_signal_end SIGTERM 143 terminate
+check_signal_end 'Ctrl-\' 131 keys 'C-\'
 
 # A terminal whose size changes (the resize shows up in its own session: tmux keeps the old colours in
 # the grid it resizes, so the restored-terminal checks above are made without one).
