@@ -1,0 +1,69 @@
+// What the web page shows of a pool, worked out from its plain values: totals as the standings report
+// computes them, the order and ranks, what is still possible for each player, the chance to win and
+// how popular each team was. Pure functions of a pool::Pool.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "pool_loader/pool.h"
+
+namespace analysis {
+
+enum class Status { kCanStillWin, kEliminated, kChampion, kOpen };
+enum class Method { kNone, kExact, kSimulation };
+
+// The text the page and pool.json use: "can still win", "eliminated", "champion", "open".
+std::string_view StatusText(Status status);
+// "exact", "simulation", "none".
+std::string_view MethodText(Method method);
+
+// The name line as the page shows it: one quote stripped at each end, then a trailing tiebreaker guess
+// (digits in square brackets at the end, blanks after them allowed, blanks before them trimmed) taken off.
+struct PlayerName {
+  std::string_view name;
+  std::optional<std::int64_t> guess;
+};
+PlayerName ParsePlayerName(std::string_view nameLine);
+
+// The outcome that lets a player win: the champion and the other finalist (team numbers).
+struct WinningOutcome {
+  std::uint8_t champion = 0;
+  std::uint8_t runnerUp = 0;
+};
+
+struct PlayerResult {
+  std::uint32_t number = 0;  // from 1, in picks-file order
+  std::uint32_t rank = 0;    // one more than the number of players strictly ahead
+  std::array<std::int32_t, pool::kRounds> points{};
+  std::int32_t total = 0;
+  std::int32_t correct = 0;
+  std::int32_t maxPossible = 0;
+  Status status = Status::kOpen;
+  std::optional<double> chance;  // 0 to 1; none when not computed
+  double margin = 0;             // half the 95 % interval; 0 when exact
+  std::optional<WinningOutcome> winsIf;
+};
+
+struct Options {
+  std::optional<std::int64_t> finalTotal;
+  std::uint64_t simulations = 10000;
+  std::uint64_t seed = 1;
+};
+
+struct Analysis {
+  Method method = Method::kNone;
+  std::uint64_t simulations = 0;  // 0 unless simulated
+  std::vector<PlayerResult> standings;  // in standings order
+  // popularity[t][r - 1]: how many players picked team t to win its game of round r.
+  std::vector<std::array<std::uint32_t, pool::kRounds>> popularity;
+  // Set when an analysis did not fit its time: one line that the page shows in its place.
+  std::string notice;
+};
+
+Analysis AnalysePool(const pool::Pool& pool, const Options& options);
+
+}  // namespace analysis

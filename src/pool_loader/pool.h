@@ -1,0 +1,58 @@
+// A pool folder read into plain values, for the web page: the field, the winners entered so far, the
+// round weights and every player's name line and picks, read exactly as the console program reads them.
+// Nothing here touches the screen.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pool {
+
+inline constexpr int kRounds = 6;
+inline constexpr int kTeams = 64;
+inline constexpr int kGames = 63;
+// A pick is held as the number of the field team it names (0 to 63, field order), or as one of these.
+inline constexpr std::uint8_t kEmptyPick = 254;  // an empty pick line
+inline constexpr std::uint8_t kOtherPick = 255;  // a pick that names no team of the field
+
+// Games are numbered 0 to 62 round by round (round 1 games 1 to 32 first), as the picks of a record.
+int GamesIn(int round);
+int GameIndex(int round, int game);  // round 1 to 6, game from 1
+
+struct Pool {
+  // The field as read: each line cut to the team name length, then one quote stripped at each end.
+  std::array<std::string, kTeams> teams;
+  // The highest round whose results are entered, 0 before the tournament.
+  int lastRound = 0;
+  // winners[r - 1][k - 1]: the team number of the winner of game k of round r, for rounds entered only.
+  std::vector<std::vector<std::uint8_t>> winners;
+  // Points for a correct pick in rounds 1 to 6; all 0 when there is no picks file and no weights file.
+  std::array<std::int16_t, kRounds> weights{};
+  // The name lines, each cut to 255 characters as read, one after another; nameEnds[p] is where the name
+  // line of player p (file order, from 0) ends.
+  std::string nameText;
+  std::vector<std::uint64_t> nameEnds;
+  // picks[g][p]: player p's pick for game g, as a team number or kEmptyPick / kOtherPick.
+  std::array<std::vector<std::uint8_t>, kGames> picks;
+};
+
+std::size_t PlayerCount(const Pool& pool);
+std::string_view NameLine(const Pool& pool, std::size_t player);
+
+// Why a pool folder cannot be read: the file, the line (0 when the fault is not at a line) and what was
+// expected there.
+struct LoadError {
+  std::string file;
+  std::size_t line = 0;
+  std::string expected;
+};
+
+// Reads the pool folder that is the current directory. A missing picks file is a pool without players.
+std::optional<LoadError> LoadPool(Pool& pool);
+
+}  // namespace pool
