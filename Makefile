@@ -1,15 +1,19 @@
 # Two everyday commands: `make run` plays with the example pool, `make test` builds and runs every test.
+# Each first installs the Debian packages that are missing (tools/install-packages).
 BUILD      := build
 TEST_BUILD := build-test
 FUZZ_BUILD := build-fuzz
 POOL       := $(BUILD)/pool
 JOBS       ?= $(shell nproc)
 
-.PHONY: all run test bench fuzz release clean
+.PHONY: all setup run test bench fuzz release package clean
 
 all: release
 
-release:
+setup:
+	@tools/install-packages
+
+release: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) --target hooplan
 
@@ -17,18 +21,22 @@ run: release
 	@if [ ! -d $(POOL) ]; then cp -r examples/pool $(POOL); fi
 	cd $(POOL) && ../hooplan
 
-test:
+test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOPLAN_SANITIZE=ON -DHOOPLAN_TESTS=ON
 	cmake --build $(TEST_BUILD)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: release
+	@tools/install-packages bench
 	bench/run_bench.sh $(BUILD)
 
 fuzz:
+	@tools/install-packages fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPLAN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD)
 	fuzz/run_fuzz.sh $(FUZZ_BUILD) $${FUZZ_SECONDS:-60}
 
+# The season played by `make run` in $(POOL) stays; `rm -rf $(POOL)` starts it afresh.
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	if [ -d $(BUILD) ]; then find $(BUILD) -mindepth 1 -maxdepth 1 ! -name pool -exec rm -rf {} +; fi
+	rm -rf $(TEST_BUILD) $(FUZZ_BUILD)

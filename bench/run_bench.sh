@@ -13,8 +13,8 @@ max_scaling=11
 max_bytes_per_player=100
 
 if [ ! -x /usr/bin/time ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --no-install-recommends time >/dev/null || { apt-get update >/dev/null && apt-get install -y --no-install-recommends time >/dev/null; }
+  echo "the benchmark needs /usr/bin/time for the peak memory: tools/install-packages bench installs it" >&2
+  exit 1
 fi
 
 cmake --build "$build" --target make_bench_pool >/dev/null
