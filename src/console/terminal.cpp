@@ -41,16 +41,16 @@ void CloseOnSignal(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
-bool TerminalIsLargeEnough(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0)
-    return true;  // size unknown: let curses decide
-  return size.ws_col >= kScreenColumns && size.ws_row >= kScreenRows;
+bool IsLargeEnough(int columns, int rows) {
+  return columns >= kScreenColumns && rows >= kScreenRows;
 }
 
-[[noreturn]] void RefuseSmallTerminal() {
-  std::fprintf(stderr, "hooplan: the terminal must be at least %d columns by %d rows\n", kScreenColumns,
-               kScreenRows);
+// One line on standard error that says what is wrong and what to do, then the end with status 1.
+[[noreturn]] void RefuseSmallTerminal(int columns, int rows) {
+  std::fprintf(stderr,
+               "hooplan: the terminal must be at least %d columns by %d rows and this one is %d by %d: "
+               "make its window larger (drag a corner) and start hooplan again\n",
+               kScreenColumns, kScreenRows, columns, rows);
   std::exit(1);
 }
 
@@ -84,9 +84,11 @@ bool Open() {
   const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0)
     return false;
-  if (!TerminalIsLargeEnough(fd)) {
+  winsize size{};
+  // When the size is unknown, curses decides below.
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && !IsLargeEnough(size.ws_col, size.ws_row)) {
     close(fd);
-    RefuseSmallTerminal();
+    RefuseSmallTerminal(size.ws_col, size.ws_row);
   }
   terminalStream = fdopen(fd, "r+");
   if (terminalStream == nullptr) {
@@ -102,11 +104,13 @@ bool Open() {
     terminalStream = nullptr;
     return false;
   }
-  if (LINES < kScreenRows || COLS < kScreenColumns) {
+  if (!IsLargeEnough(COLS, LINES)) {
+    const int columns = COLS;
+    const int rows = LINES;
     endwin();
     delscreen(screen);
     screen = nullptr;
-    RefuseSmallTerminal();
+    RefuseSmallTerminal(columns, rows);
   }
   cbreak();
   noecho();

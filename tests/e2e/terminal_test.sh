@@ -81,7 +81,8 @@ stop_terminal
 start_terminal "$pool" "'$HOOPLAN'" 70 20
 status=$(wait_for_exit)
 check "a small terminal is refused with status 1" test "$status" = 1
-check "the refusal says why" grep -qF "at least 80 columns by 25 rows" "$WORK/stderr"
+check "the refusal says why and what to do, in one line" test "$(cat "$WORK/stderr")" = \
+  "hooplan: the terminal must be at least 80 columns by 25 rows and this one is 70 by 20: make its window larger (drag a corner) and start hooplan again"
 check "terminal unchanged after the refusal" cmp -s "$WORK/stty.before" "$WORK/stty.after"
 stop_terminal
 
