@@ -109,6 +109,9 @@ struct TextReader {
   std::size_t nextLineFeed = 0;
   bool readMayFail = false;  // a failed read ends the text instead of the program
   int readError = 0;         // the error of that failed read
+  // Characters that the reader may still take from the file; fewer than the rest of the file for a
+  // reader of one share of it (console/record_shares.h).
+  std::uint64_t unread = UINT64_MAX;
 };
 
 // False with the error code when the file cannot be opened; an entry that is not a regular file

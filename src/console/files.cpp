@@ -96,7 +96,7 @@ bool Refill(TextReader& reader) {
     return false;
   ssize_t got;
   do {
-    got = read(reader.fd, reader.block.get(), kBlockSize);
+    got = read(reader.fd, reader.block.get(), std::min<std::uint64_t>(kBlockSize, reader.unread));
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     if (!reader.readMayFail)
@@ -107,6 +107,7 @@ bool Refill(TextReader& reader) {
   }
   reader.position = 0;
   reader.filled = static_cast<std::size_t>(got);
+  reader.unread -= reader.filled;
   IndexBlock(reader);
   if (got == 0)
     reader.physicalEnd = true;
@@ -218,6 +219,7 @@ bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
   reader.filled = 0;
   reader.physicalEnd = false;
   reader.endOfText = false;
+  reader.unread = UINT64_MAX;
   // Pages of the line feed table are touched only as far as a block's lines need them.
   if (!reader.lineFeeds)
     reader.lineFeeds = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize + kPositionsPerMask);

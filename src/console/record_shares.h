@@ -1,0 +1,57 @@
+// A big file of fixed-size records read on several threads at once: the readable text (up to the first
+// Ctrl-Z) is split into shares of whole records, and each share is read by a reader of its own exactly as
+// a reader of the whole file reads those records. A record is a fixed number of lines, and its first line
+// starts right after the line feed that ends the last line of the record before it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace console {
+
+// How the work of a big file is laid out.
+struct ShareSettings {
+  // At most one thread for every this many characters of the file, so that a small file starts none.
+  std::uint64_t charactersPerThread = std::uint64_t{4} << 20;
+  // The file is cut into pieces of this many characters; each share starts at the first record that
+  // starts in its piece, so a share holds about this much text unless its records are longer.
+  std::uint64_t shareCharacters = std::uint64_t{4} << 20;
+  // The most threads to use; 0 for as many as there are processors that the program may run on.
+  std::size_t threads = 0;
+};
+// The settings in force. Tests make the shares tiny and the threads several, to put every cut to the test.
+extern ShareSettings Shares;
+
+// Whole records of the file in a row: the place of the first character of the first one, the place just
+// past the share (the next share's begin; the size of the file for the last share, whose reader thus
+// meets the end of the text, a short last record and the Ctrl-Z as a reader of the whole file does), and
+// the number of the first record in the file, counted from 0.
+struct RecordShare {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::uint64_t firstRecord = 0;
+};
+
+// The threads for the open file, by its size; 1 means that the work stays on the calling thread.
+std::size_t ThreadsForFile(const TextReader& file);
+
+// Splits the readable text of the open file into shares of whole records of recordLines lines, in file
+// order, on the given number of threads (the line feeds are counted piece by piece in parallel). No share
+// is empty, so an empty text gives none. The reader's position is not touched.
+std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines,
+                                         std::size_t threads);
+
+// Opens a reader of the named file that reads the characters of the share only. A failed read ends its
+// text and leaves the error code in readError, for the thread that started the work to report.
+bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& share, int& error);
+
+// Runs work(0) to work(count - 1) on the given number of threads, the calling thread one of them; the
+// numbers are handed out in increasing order, each to the first thread that is free.
+void RunInParallel(std::size_t threads, std::size_t count, const std::function<void(std::size_t)>& work);
+
+}  // namespace console
