@@ -30,6 +30,14 @@ bench: release
 	@tools/install-packages bench
 	bench/run_bench.sh $(BUILD)
 
+# The Debian package of the release build, build/hooplan_VERSION_ARCH.deb, checked by lintian.
+package: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)
+	rm -f $(BUILD)/hooplan_*.deb
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/hooplan_*.deb
+
 fuzz:
 	@tools/install-packages fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPLAN_FUZZ=ON
