@@ -15,7 +15,6 @@ using namespace fuzz_support;
 
 namespace {
 
-constexpr std::size_t kRecordLines = 64;
 constexpr char kReportName[] = "REPORT.TXT";
 
 // Lines of the report of the picks file, or a failed check.

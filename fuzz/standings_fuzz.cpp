@@ -17,7 +17,6 @@ using namespace fuzz_support;
 
 namespace {
 
-constexpr std::size_t kRecordLines = 64;
 
 void WritePool() {
   WriteField();

@@ -181,10 +181,13 @@ TEST_F(AllPicksTest, MissingPicksFileIsReportedAndTheSessionGoesOn) {
 }
 
 TEST(PadPickTest, FillsToNineteen) {
-  EXPECT_EQ(PadPick(""), std::string(19, ' '));
-  EXPECT_EQ(PadPick("Team 01"), "Team 01            ");
-  EXPECT_EQ(PadPick("Nineteen Characters"), "Nineteen Characters");
-  EXPECT_EQ(PadPick("Twenty-one characters"), "Twenty-one characters");
+  std::string page = "|";
+  for (const char* pick : {"", "Team 01", "Nineteen Characters", "Twenty-one characters"}) {
+    PadPick(page, pick);
+    page += '|';
+  }
+  EXPECT_EQ(page,
+            "|" + std::string(19, ' ') + "|Team 01            |Nineteen Characters|Twenty-one characters|");
 }
 
 }  // namespace

@@ -176,6 +176,9 @@ void WriteText(TextWriter& writer, std::string_view text);
 void WriteNumber(TextWriter& writer, long long number);
 void WriteLineEnd(TextWriter& writer);
 void WriteLine(TextWriter& writer, std::string_view text);
+// Text whose lines already end in CR LF: to a file or standard output as it stands, a big text in one go
+// without a copy; through the screen line by line.
+void WriteLines(TextWriter& writer, std::string_view lines);
 // Hands what has been written so far to the system in one write.
 void Flush(TextWriter& writer);
 // Flushes and closes; with durable set the file also reaches the disk before the close.

@@ -389,6 +389,26 @@ void WriteLine(TextWriter& writer, std::string_view text) {
   WriteLineEnd(writer);
 }
 
+void WriteLines(TextWriter& writer, std::string_view lines) {
+  if (writer.target == TextWriter::Target::kScreen) {
+    for (std::size_t end = lines.find(kLineEnd); !lines.empty(); end = lines.find(kLineEnd)) {
+      WriteText(lines.substr(0, end));
+      if (end == std::string_view::npos)
+        return;
+      LineEnd();
+      lines.remove_prefix(end + kLineEnd.size());
+    }
+    return;
+  }
+  if (writer.pending.size() + lines.size() < kBlockSize) {
+    writer.pending.append(lines);
+    return;
+  }
+  Flush(writer);
+  if (writer.fd >= 0)
+    WriteAll(writer.fd, lines);
+}
+
 void Flush(TextWriter& writer) {
   if (writer.pending.empty() || writer.fd < 0)
     return;

@@ -10,6 +10,8 @@
 
 // The picks file: one player record after another, each a name line and the 63 picks by round and game.
 inline constexpr char kPicksFileName[] = "HOOPLAN.DAT";
+// The lines of a player record: the name line and one pick line for each game but the field's 64th team.
+inline constexpr std::size_t kRecordLines = 1 + (kFieldSize - 1);
 
 // One player's picks, in the shape of BracketTable; row 0 is a copy of the field.
 extern BracketRows PicksTable;

@@ -62,7 +62,9 @@ using StandingNumber = std::uint32_t;
 
 // The scored players: for each total, highest first, the numbers of its entries in the order of the
 // picks file. The entries are stored in blocks that never move, so that a pool of any size costs a
-// few dozen bytes per player and inserting one costs a look-up among the totals and an append.
+// few dozen bytes per player and inserting one costs a look-up among the totals and an append. Count is
+// the numbers given out; a build on several threads joins the blocks of its shares, so that the numbers
+// left over at the end of each share's last block are never given out.
 struct StandingList {
   std::map<std::int32_t, std::vector<StandingNumber>, std::greater<>> Groups;
   std::vector<std::unique_ptr<StandingEntry[]>> Blocks;
@@ -81,8 +83,16 @@ void ShowStandings();
 void BuildStandings();
 // Reads the next player record, scores it into the work entry and inserts a copy; may clear RunFlag.
 void ScorePlayer(console::TextReader& picks, StandingEntry& work);
-// Reads the picks of one round of the current record and adds their points to the work entry.
-void ScoreRound(console::TextReader& picks, int round, StandingEntry& work);
+// Reads the name line of the next player record into the work entry, with a total of 0.
+void ReadStandingName(console::TextReader& picks, StandingEntry& work);
+// Reads the 63 picks of the current record and adds their points to the work entry; false when the
+// record ends before its last pick.
+bool ScorePicks(console::TextReader& picks, StandingEntry& work);
+// Reads the picks of one round of the current record and adds their points to the work entry; false when
+// the record ends before the round's last pick.
+bool ScoreRound(console::TextReader& picks, int round, StandingEntry& work);
+// Names the player whose record ended before its 63 picks and the fault in the picks file; clears RunFlag.
+void ReportShortRecord(const StandingEntry& work);
 // A stored copy of the work entry.
 StandingNumber NewStanding(const StandingEntry& work);
 StandingEntry& StandingAt(StandingNumber number);
@@ -124,5 +134,7 @@ void ReportAllPicks();
 void ReadPicksRecord(console::TextReader& picks, PicksRecord& record);
 // Writes the record's page to ReportFile, and with the debug switch a line on the screen.
 void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber);
-// The text filled with blanks to the width of a team name.
-std::string PadPick(std::string_view text);
+// Adds the record's page, its lines ended by CR LF, at the end of pages.
+void AddPicksPage(std::string& pages, const PicksRecord& record);
+// Adds the text filled with blanks to the width of a team name at the end of the page.
+void PadPick(std::string& page, std::string_view text);

@@ -4,6 +4,8 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "console/record_shares.h"
+#include "picks/picks.h"
 #include "reports/reports.h"
 #include "shell/shell.h"
 
@@ -64,6 +66,75 @@ bool PickedWinner(std::string_view pick, const PaddedTeam& winner) {
   return difference == 0;
 }
 
+// A copy of the work entry stored in the list, and its number.
+StandingNumber StoreEntry(StandingList& list, const StandingEntry& work) {
+  if (list.Count == list.Blocks.size() * kBlockEntries)
+    list.Blocks.push_back(std::make_unique<StandingEntry[]>(kBlockEntries));
+  const auto number = static_cast<StandingNumber>(list.Count++);
+  list.Blocks[number / kBlockEntries][number % kBlockEntries] = work;
+  return number;
+}
+
+// What the scoring of one share of the picks file found.
+struct ShareScores {
+  StandingList list;
+  std::int32_t players = 0;
+  // The record that ended before its 63 picks, which only the last share can hold.
+  bool shortRecord = false;
+  StandingEntry shortPlayer;
+  int readError = 0;
+};
+
+void ScoreShare(const console::RecordShare& share, ShareScores& scores) {
+  console::TextReader picks;
+  if (!console::OpenShare(picks, kPicksFileName, share, scores.readError))
+    return;
+  StandingEntry work;
+  while (!console::AtEndOfText(picks)) {
+    ++scores.players;
+    ReadStandingName(picks, work);
+    if (!ScorePicks(picks, work)) {
+      scores.shortRecord = true;
+      scores.shortPlayer = work;
+      break;
+    }
+    scores.list.Groups[work.Total].push_back(StoreEntry(scores.list, work));
+  }
+  scores.readError = picks.readError;
+  console::CloseTextFile(picks);
+}
+
+// Adds the entries of a share after those of the shares before it: its blocks follow theirs, and its
+// numbers, moved by as many blocks, follow theirs in each group, so that file order is kept.
+void JoinShare(StandingList& share) {
+  const auto first = static_cast<StandingNumber>(Standings.Blocks.size() * kBlockEntries);
+  for (auto& block : share.Blocks)
+    Standings.Blocks.push_back(std::move(block));
+  Standings.Count = first + share.Count;
+  for (auto& [total, numbers] : share.Groups) {
+    std::vector<StandingNumber>& group = Standings.Groups[total];
+    for (const StandingNumber number : numbers)
+      group.push_back(first + number);
+  }
+  share = StandingList{};
+}
+
+// The whole picks file scored on several threads, one share of records at a time each, with the same
+// entries, order and messages as the scoring of one record after another.
+void ScoreInParallel(const console::TextReader& picks, std::size_t threads) {
+  const std::vector<console::RecordShare> shares = console::SplitIntoShares(picks, kRecordLines, threads);
+  std::vector<ShareScores> scores(shares.size());
+  console::RunInParallel(threads, shares.size(), [&](std::size_t i) { ScoreShare(shares[i], scores[i]); });
+  for (ShareScores& share : scores) {
+    if (share.readError != 0)
+      console::RunTimeError(share.readError);
+    PlayerCount += share.players;
+    JoinShare(share.list);
+    if (share.shortRecord)
+      ReportShortRecord(share.shortPlayer);
+  }
+}
+
 }  // namespace
 
 void EmptyStandings() {
@@ -95,29 +166,29 @@ void BuildStandings() {
   }
   EmptyStandings();
   PadWinners();
-  StandingEntry work;
-  while (!console::AtEndOfText(picks))
-    ScorePlayer(picks, work);
+  // The debug messages come one player at a time, as the scoring goes.
+  const std::size_t threads = DebugFlag ? 1 : console::ThreadsForFile(picks);
+  if (threads > 1) {
+    ScoreInParallel(picks, threads);
+  } else {
+    StandingEntry work;
+    while (!console::AtEndOfText(picks))
+      ScorePlayer(picks, work);
+  }
   console::CloseTextFile(picks);
 }
 
 void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
   ++PlayerCount;
-  // The cut comes before the quotes are stripped.
-  const std::string_view name = QuotesStripped(console::ReadTextLine(picks, kStandingNameLength));
-  std::copy(name.begin(), name.end(), work.Name.begin());
-  work.NameLength = static_cast<std::uint8_t>(name.size());
-  work.Total = 0;
+  ReadStandingName(picks, work);
   if (DebugFlag) {
     console::WriteText("  Processing entries for ");
     console::WriteLine(StandingName(work));
   }
-  for (int round = 1; round <= kRounds; ++round) {
-    if (RunFlag)
-      ScoreRound(picks, round, work);
-  }
-  if (!RunFlag)
+  if (!ScorePicks(picks, work)) {
+    ReportShortRecord(work);
     return;
+  }
   if (DebugFlag) {
     console::WriteText("  Player number ");
     console::WriteNumber(PlayerCount);
@@ -127,33 +198,45 @@ void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
   InsertStanding(NewStanding(work));
 }
 
-void ScoreRound(console::TextReader& picks, int round, StandingEntry& work) {
+void ReadStandingName(console::TextReader& picks, StandingEntry& work) {
+  // The cut comes before the quotes are stripped.
+  const std::string_view name = QuotesStripped(console::ReadTextLine(picks, kStandingNameLength));
+  std::copy(name.begin(), name.end(), work.Name.begin());
+  work.NameLength = static_cast<std::uint8_t>(name.size());
+  work.Total = 0;
+}
+
+bool ScorePicks(console::TextReader& picks, StandingEntry& work) {
+  for (int round = 1; round <= kRounds; ++round) {
+    if (!ScoreRound(picks, round, work))
+      return false;
+  }
+  return true;
+}
+
+bool ScoreRound(console::TextReader& picks, int round, StandingEntry& work) {
   const auto& winners = paddedWinners[round];
   const std::int32_t weight = Weights[round];
   const int games = GamesInRound(round);
   for (int game = 1; game <= games; ++game) {
-    if (!RunFlag)
-      return;
-    if (console::AtEndOfText(picks)) {
-      console::WriteText("  Did not find enough picks for player ");
-      console::WriteLine(StandingName(work));
-      WriteFatalFileError(kPicksFileName);
-      RunFlag = false;
-      return;
-    }
+    if (console::AtEndOfText(picks))
+      return false;
     const std::string_view pick = QuotesStripped(console::ReadTextLine(picks, kTeamNameLength));
     // Masked rather than branched on, for the same reason as in PickedWinner.
     work.Total += weight & -static_cast<std::int32_t>(PickedWinner(pick, winners[game]));
   }
+  return true;
+}
+
+void ReportShortRecord(const StandingEntry& work) {
+  console::WriteText("  Did not find enough picks for player ");
+  console::WriteLine(StandingName(work));
+  WriteFatalFileError(kPicksFileName);
+  RunFlag = false;
 }
 
 StandingNumber NewStanding(const StandingEntry& work) {
-  auto& list = Standings;
-  if (list.Count == list.Blocks.size() * kBlockEntries)
-    list.Blocks.push_back(std::make_unique<StandingEntry[]>(kBlockEntries));
-  const auto number = static_cast<StandingNumber>(list.Count++);
-  StandingAt(number) = work;
-  return number;
+  return StoreEntry(Standings, work);
 }
 
 StandingEntry& StandingAt(StandingNumber number) {
