@@ -56,7 +56,7 @@ struct Options {
 
 struct Analysis {
   Method method = Method::kNone;
-  std::uint64_t simulations = 0;  // 0 unless simulated
+  std::uint64_t simulations = 0;        // 0 unless simulated
   std::vector<PlayerResult> standings;  // in standings order
   // popularity[t][r - 1]: how many players picked team t to win its game of round r.
   std::vector<std::array<std::uint32_t, pool::kRounds>> popularity;

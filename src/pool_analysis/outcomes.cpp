@@ -1,0 +1,397 @@
+// Who comes first in the outcomes of the undecided games. The candidates are taken in blocks; each block
+// holds its players' picks of the undecided games game by game, so that scoring one game for a whole
+// block is one short loop over bytes. First place needs every candidate's final total, so each analysis
+// makes two passes: one for the best total and how many share it in each outcome, one for who they are.
+#include "pool_analysis/outcomes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace analysis::detail {
+
+namespace {
+
+constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kSimulationBatch = 1024;
+// Half the 95 % interval of a mean, in standard errors.
+constexpr double kNormalQuantile95 = 1.959963984540054;
+// The search tries a player's outcome against at most this many of the strongest other candidates, and
+// stops once it has scored this many of them in all.
+constexpr std::size_t kMostContenders = std::size_t{1} << 16;
+constexpr std::uint64_t kSearchBudget = std::uint64_t{1} << 29;
+constexpr std::size_t kSearchChunk = 1024;
+constexpr std::int32_t kNoTotal = std::numeric_limits<std::int32_t>::min();
+
+using Winners = std::array<std::uint8_t, pool::kGames>;
+
+// A block of candidates with their picks of the undecided games, game after game.
+struct CandidateBlock {
+  std::size_t first = 0;
+  std::size_t size = 0;
+  std::vector<std::uint8_t> picks;
+  std::vector<std::int32_t> decided;
+};
+
+void GatherBlock(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                 std::size_t block, CandidateBlock& out) {
+  out.first = block * kBlock;
+  out.size = std::min(kBlock, candidates.players.size() - out.first);
+  out.picks.resize(static_cast<std::size_t>(tournament.openGames) * kBlock);
+  out.decided.assign(candidates.decided.begin() + static_cast<std::ptrdiff_t>(out.first),
+                     candidates.decided.begin() + static_cast<std::ptrdiff_t>(out.first + out.size));
+  for (int open = 0; open < tournament.openGames; ++open) {
+    const std::vector<std::uint8_t>& picks = pool.picks[tournament.firstOpenGame + open];
+    std::uint8_t* row = out.picks.data() + open * kBlock;
+    for (std::size_t j = 0; j < out.size; ++j)
+      row[j] = picks[candidates.players[out.first + j]];
+  }
+}
+
+std::size_t BlockCount(const Candidates& candidates) {
+  return (candidates.players.size() + kBlock - 1) / kBlock;
+}
+
+// The final totals of a block in the outcome whose winners of the undecided games have these pick values.
+void FinalsIn(const Tournament& tournament, const CandidateBlock& block, const std::uint8_t* values,
+              std::int32_t* finals) {
+  std::copy(block.decided.begin(), block.decided.end(), finals);
+  for (int open = 0; open < tournament.openGames; ++open) {
+    const std::uint8_t value = values[open];
+    const std::int32_t weight = tournament.weight[tournament.firstOpenGame + open];
+    const std::uint8_t* row = block.picks.data() + open * kBlock;
+    for (std::size_t j = 0; j < block.size; ++j)
+      finals[j] += row[j] == value ? weight : 0;
+  }
+}
+
+struct Best {
+  std::int32_t total = kNoTotal;
+  std::uint32_t count = 0;
+};
+
+Best BestOf(const std::int32_t* finals, std::size_t size) {
+  Best best;
+  for (std::size_t j = 0; j < size; ++j)
+    best.total = std::max(best.total, finals[j]);
+  for (std::size_t j = 0; j < size; ++j)
+    best.count += finals[j] == best.total;
+  return best;
+}
+
+void Merge(Best& into, const Best& from) {
+  if (from.total > into.total)
+    into = from;
+  else if (from.total == into.total)
+    into.count += from.count;
+}
+
+// Per worker, the best of each outcome; merged into the first.
+std::vector<Best> MergeWorkers(std::vector<std::vector<Best>>& perWorker) {
+  std::vector<Best> merged = std::move(perWorker[0]);
+  for (std::size_t worker = 1; worker < perWorker.size(); ++worker) {
+    for (std::size_t outcome = 0; outcome < merged.size(); ++outcome)
+      Merge(merged[outcome], perWorker[worker][outcome]);
+  }
+  return merged;
+}
+
+WinningOutcome WinningOutcomeOf(const Winners& winners) {
+  const auto [champion, runnerUp] = Finalists(winners);
+  return {champion, runnerUp};
+}
+
+// A depth-first walk of every outcome of the undecided games for one block, with the block's totals
+// after each level kept, so that each step scores one game.
+class OutcomeWalk {
+ public:
+  OutcomeWalk(const Tournament& tournament, const CandidateBlock& block)
+      : tournament_(tournament),
+        block_(block),
+        totals_(static_cast<std::size_t>(tournament.openGames + 1) * kBlock),
+        winners_(tournament.winner) {
+    std::copy(block.decided.begin(), block.decided.end(), totals_.begin());
+  }
+
+  // atLeaf(outcome, finals) for every outcome, numbered by the sides that win: bit i for undecided game i.
+  template <typename Leaf>
+  void Walk(Leaf&& atLeaf) {
+    Step(0, 0, atLeaf);
+  }
+  const Winners& CurrentWinners() const { return winners_; }
+
+ private:
+  template <typename Leaf>
+  void Step(int level, std::uint32_t outcome, Leaf& atLeaf) {
+    const std::int32_t* current = totals_.data() + level * kBlock;
+    if (level == tournament_.openGames) {
+      atLeaf(outcome, current);
+      return;
+    }
+    const int game = tournament_.firstOpenGame + level;
+    const auto teams = Meeting(winners_, game, tournament_.round[game]);
+    const std::uint8_t* picks = block_.picks.data() + level * kBlock;
+    std::int32_t* next = totals_.data() + (level + 1) * kBlock;
+    const std::int32_t weight = tournament_.weight[game];
+    for (std::uint32_t side = 0; side < 2; ++side) {
+      winners_[game] = teams[side];
+      const std::uint8_t value = tournament_.pickOf[teams[side]];
+      for (std::size_t j = 0; j < block_.size; ++j)
+        next[j] = current[j] + (picks[j] == value ? weight : 0);
+      Step(level + 1, outcome | side << level, atLeaf);
+    }
+  }
+
+  const Tournament& tournament_;
+  const CandidateBlock& block_;
+  std::vector<std::int32_t> totals_;
+  Winners winners_;
+};
+
+std::uint64_t Mix(std::uint64_t z) {
+  z += 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// A batch of simulated outcomes: the pick value of each undecided game's winner, and the finalists.
+struct SimulationBatch {
+  std::size_t size = 0;
+  std::vector<std::uint8_t> values;
+  std::vector<WinningOutcome> finals;
+};
+
+// Simulation number s is drawn from the seed and s alone, so every run gives the same outcomes.
+void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t first, std::size_t size,
+               SimulationBatch& batch) {
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  batch.size = size;
+  batch.values.resize(size * open);
+  batch.finals.resize(size);
+  const std::uint64_t stream = Mix(seed);
+  for (std::size_t s = 0; s < size; ++s) {
+    const std::uint64_t sides = Mix(stream + first + s);
+    Winners winners = tournament.winner;
+    for (std::size_t i = 0; i < open; ++i) {
+      const int game = tournament.firstOpenGame + static_cast<int>(i);
+      const auto teams = Meeting(winners, game, tournament.round[game]);
+      winners[game] = teams[(sides >> i) & 1];
+      batch.values[s * open + i] = tournament.pickOf[winners[game]];
+    }
+    batch.finals[s] = WinningOutcomeOf(winners);
+  }
+}
+
+}  // namespace
+
+void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                       std::vector<PlayerResult>& results) {
+  const std::size_t blocks = BlockCount(candidates);
+  const std::size_t outcomes = std::size_t{1} << tournament.openGames;
+  const unsigned workers = WorkerCount();
+  std::vector<std::vector<Best>> perWorker(workers, std::vector<Best>(outcomes));
+  ForEachItem(blocks, workers, [&](std::size_t index, unsigned worker) {
+    CandidateBlock block;
+    GatherBlock(tournament, pool, candidates, index, block);
+    std::vector<Best>& best = perWorker[worker];
+    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
+      Merge(best[outcome], BestOf(finals, block.size));
+    });
+  });
+  const std::vector<Best> best = MergeWorkers(perWorker);
+  ForEachItem(blocks, workers, [&](std::size_t index, unsigned) {
+    CandidateBlock block;
+    GatherBlock(tournament, pool, candidates, index, block);
+    std::vector<double> share(block.size);
+    OutcomeWalk walk(tournament, block);
+    walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
+      const Best& first = best[outcome];
+      for (std::size_t j = 0; j < block.size; ++j) {
+        if (finals[j] != first.total)
+          continue;
+        share[j] += 1.0 / first.count;
+        PlayerResult& result = results[candidates.players[block.first + j]];
+        if (!result.winsIf)
+          result.winsIf = WinningOutcomeOf(walk.CurrentWinners());
+      }
+    });
+    for (std::size_t j = 0; j < block.size; ++j) {
+      PlayerResult& result = results[candidates.players[block.first + j]];
+      result.status = result.winsIf ? Status::kCanStillWin : Status::kEliminated;
+      result.chance = share[j] / static_cast<double>(outcomes);
+    }
+  });
+}
+
+void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                      const Options& options, std::vector<PlayerResult>& results) {
+  for (const std::uint32_t player : candidates.players) {
+    results[player].chance = 0.0;
+    results[player].margin = 0;
+  }
+  const std::size_t blocks = BlockCount(candidates);
+  const unsigned workers = WorkerCount();
+  SimulationBatch batch;
+  std::vector<std::int32_t> blockBest;
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  for (std::uint64_t first = 0; first < options.simulations; first += kSimulationBatch) {
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kSimulationBatch, options.simulations - first));
+    DrawBatch(tournament, options.seed, first, size, batch);
+    blockBest.assign(blocks * size, kNoTotal);
+    std::vector<std::vector<Best>> perWorker(workers, std::vector<Best>(size));
+    ForEachItem(blocks, workers, [&](std::size_t index, unsigned worker) {
+      CandidateBlock block;
+      GatherBlock(tournament, pool, candidates, index, block);
+      std::vector<std::int32_t> finals(kBlock);
+      for (std::size_t s = 0; s < size; ++s) {
+        FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
+        const Best best = BestOf(finals.data(), block.size);
+        blockBest[index * size + s] = best.total;
+        Merge(perWorker[worker][s], best);
+      }
+    });
+    const std::vector<Best> best = MergeWorkers(perWorker);
+    // Only the blocks that hold the best total of a simulation are scored again.
+    ForEachItem(blocks, workers, [&](std::size_t index, unsigned) {
+      CandidateBlock block;
+      std::vector<std::int32_t> finals(kBlock);
+      for (std::size_t s = 0; s < size; ++s) {
+        if (blockBest[index * size + s] != best[s].total)
+          continue;
+        if (block.picks.empty())
+          GatherBlock(tournament, pool, candidates, index, block);
+        FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
+        const double share = 1.0 / best[s].count;
+        for (std::size_t j = 0; j < block.size; ++j) {
+          if (finals[j] != best[s].total)
+            continue;
+          PlayerResult& result = results[candidates.players[block.first + j]];
+          *result.chance += share;
+          result.margin += share * share;
+          if (!result.winsIf) {
+            result.winsIf = batch.finals[s];
+            result.status = Status::kCanStillWin;
+          }
+        }
+      }
+    });
+  }
+  const auto runs = static_cast<double>(options.simulations);
+  for (const std::uint32_t player : candidates.players) {
+    PlayerResult& result = results[player];
+    const double mean = *result.chance / runs;
+    const double variance = runs > 1 ? std::max(0.0, (result.margin - runs * mean * mean) / (runs - 1)) : 0.0;
+    result.chance = mean;
+    result.margin = kNormalQuantile95 * std::sqrt(variance / runs);
+  }
+}
+
+namespace {
+
+// A candidate's best outcome: each undecided game goes to the player's pick when it plays in that game,
+// otherwise to the team of the two that the player picks to go further.
+Winners BestOutcomeFor(const Tournament& tournament, const pool::Pool& pool, std::uint32_t player) {
+  Winners winners = tournament.winner;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    const int round = tournament.round[game];
+    const auto teams = Meeting(winners, game, round);
+    int side = 0;
+    // The games that the winner goes on to: this one, then one of the next round, and so on.
+    for (int later = game, laterRound = round; laterRound <= pool::kRounds; ++laterRound) {
+      const std::uint8_t pick = pool.picks[later][player];
+      if (pick == tournament.pickOf[teams[0]] || pick == tournament.pickOf[teams[1]]) {
+        side = pick == tournament.pickOf[teams[0]] ? 0 : 1;
+        break;
+      }
+      if (laterRound < pool::kRounds)
+        later = pool::GameIndex(laterRound + 1, (later - pool::GameIndex(laterRound, 1)) / 2 + 1);
+    }
+    winners[game] = teams[side];
+  }
+  return winners;
+}
+
+}  // namespace
+
+void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                    std::vector<PlayerResult>& results, std::string& notice) {
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  // The candidates, strongest first; the picks of the first kMostContenders side by side.
+  std::vector<std::uint32_t> order(candidates.players.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const auto maxOf = [&](std::uint32_t candidate) {
+    return results[candidates.players[candidate]].maxPossible;
+  };
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
+  });
+  const std::size_t contenders = std::min(order.size(), kMostContenders);
+  std::vector<std::uint8_t> contenderPicks(contenders * open);
+  for (std::size_t k = 0; k < contenders; ++k) {
+    for (std::size_t i = 0; i < open; ++i)
+      contenderPicks[k * open + i] = pool.picks[tournament.firstOpenGame + i][candidates.players[order[k]]];
+  }
+  std::vector<std::int32_t> weights(open);
+  for (std::size_t i = 0; i < open; ++i)
+    weights[i] = tournament.weight[tournament.firstOpenGame + i];
+  const auto finalOf = [&](const std::uint8_t* picks, std::int32_t decided, const std::uint8_t* values) {
+    std::int32_t total = decided;
+    for (std::size_t i = 0; i < open; ++i)
+      total += picks[i] == values[i] ? weights[i] : 0;
+    return total;
+  };
+
+  std::vector<std::uint32_t> pending;
+  for (const std::uint32_t candidate : order) {
+    if (!results[candidates.players[candidate]].winsIf)
+      pending.push_back(candidate);
+  }
+  const unsigned workers = WorkerCount();
+  std::uint64_t spent = 0;
+  std::size_t done = 0;
+  while (done < pending.size() && spent < kSearchBudget) {
+    const std::size_t chunk = std::min(kSearchChunk, pending.size() - done);
+    std::vector<std::uint64_t> cost(chunk);
+    ForEachItem(chunk, workers, [&](std::size_t item, unsigned) {
+      const std::uint32_t candidate = pending[done + item];
+      const std::uint32_t player = candidates.players[candidate];
+      const Winners winners = BestOutcomeFor(tournament, pool, player);
+      std::vector<std::uint8_t> values(open);
+      std::vector<std::uint8_t> own(open);
+      for (std::size_t i = 0; i < open; ++i) {
+        values[i] = tournament.pickOf[winners[tournament.firstOpenGame + i]];
+        own[i] = pool.picks[tournament.firstOpenGame + i][player];
+      }
+      const std::int32_t bar = finalOf(own.data(), candidates.decided[candidate], values.data());
+      // Only a candidate whose maximum lies above the bar can pass it.
+      bool first = true;
+      std::size_t k = 0;
+      for (; k < order.size() && maxOf(order[k]) > bar; ++k) {
+        if (k == contenders) {
+          first = false;
+          break;
+        }
+        if (order[k] != candidate &&
+            finalOf(contenderPicks.data() + k * open, candidates.decided[order[k]], values.data()) > bar) {
+          first = false;
+          break;
+        }
+      }
+      cost[item] = k;
+      if (first) {
+        results[player].winsIf = WinningOutcomeOf(winners);
+        results[player].status = Status::kCanStillWin;
+      }
+    });
+    spent += std::accumulate(cost.begin(), cost.end(), std::uint64_t{0});
+    done += chunk;
+  }
+  if (done < pending.size())
+    notice = "The search for a winning outcome stopped before it tried " +
+             std::to_string(pending.size() - done) + " players; they are shown open.";
+}
+
+}  // namespace analysis::detail

@@ -1,0 +1,37 @@
+// The outcomes of the undecided games and who comes first in them: every outcome walked through when
+// there are few enough, seeded random outcomes otherwise, and a search for one winning outcome per player.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pool_analysis/analysis.h"
+#include "pool_analysis/tournament.h"
+
+namespace analysis::detail {
+
+// Up to this many undecided games every outcome is walked through.
+inline constexpr int kMostEnumeratedGames = 15;
+
+// The players who may still come first (picks-file numbers from 0), with their points of decided games.
+struct Candidates {
+  std::vector<std::uint32_t> players;
+  std::vector<std::int32_t> decided;
+};
+
+// Every outcome with an equal chance: the status, the exact chance and the first winning outcome of each
+// candidate. results is in picks-file order.
+void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                       std::vector<PlayerResult>& results);
+// options.simulations seeded random outcomes: the chance with its margin, and the status of every
+// candidate who comes first in one of them.
+void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                      const Options& options, std::vector<PlayerResult>& results);
+// For every candidate not yet shown to be able to win: the outcome in which all of the player's picks that
+// can still come true do, tried against the other candidates. A candidate that comes first in it can still
+// win; the others stay open. Sets the notice when the search stopped before it tried every candidate.
+void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                    std::vector<PlayerResult>& results, std::string& notice);
+
+}  // namespace analysis::detail
