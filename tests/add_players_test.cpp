@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -132,22 +134,72 @@ TEST_F(AddPlayersTest, MissingFileCreatedAndLeftEmpty) {
   EXPECT_EQ(console::ScreenLine(2), "  Enter the player's name or just hit return to exit:");
 }
 
-TEST_F(AddPlayersTest, FailedCreateIsReported) {
-  std::filesystem::create_directory(kPicksFileName);
-  console::QueueKeys("y\n");
+// In a child process as a user without the privileges of root, so that file permissions bite; exits 0
+// when the screen rows from the first one on are the expected ones.
+[[noreturn]] void AddAsUnprivilegedUser(int firstRow, const std::vector<std::string>& expected) {
+  DropPrivileges();
   AddPlayersInteractively();
-  EXPECT_FALSE(console::KeysLeft());
+  _exit(!console::KeysLeft() &&
+                ScreenLines(firstRow, firstRow + static_cast<int>(expected.size()) - 1) == expected
+            ? 0
+            : 3);
+}
+
+TEST_F(AddPlayersTest, FailedCreateIsReported) {
+  // A folder in which no file can be made.
+  chmod(".", 0555);
+  console::QueueKeys("y\n");
   const std::vector<std::string> expected = {
       "  The picks file - HOOPLAN.DAT - could not be opened.",
       "  Should I try creating a new one? y",
       "",
-      "  Unable to open file HOOPLAN.DAT due to error 21",
+      "  Unable to open file HOOPLAN.DAT due to error 13",
       "",
       "",
   };
-  EXPECT_EQ(ScreenLines(1, 6), expected);
-  EXPECT_EQ(console::CursorRow(), 6);
-  EXPECT_TRUE(RunFlag);
+  EXPECT_EXIT(AddAsUnprivilegedUser(1, expected), ::testing::ExitedWithCode(0), "");
+  chmod(".", 0700);
+  EXPECT_FALSE(FileExists(kPicksFileName));
+}
+
+TEST_F(AddPlayersTest, PicksFileThatOnlyTakesWritingIsAppendedTo) {
+  const std::string before = CrLfLines(Record("Old Hand", '2'));
+  WriteFile(kPicksFileName, before);
+  chmod(kPicksFileName, 0222);
+  chmod(".", 0755);
+  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "n\n");
+  EXPECT_EXIT(AddAsUnprivilegedUser(3, {"  Player Pat Doe added to picks file."}),
+              ::testing::ExitedWithCode(0), "");
+  chmod(".", 0700);
+  EXPECT_EQ(ReadFile(kPicksFileName), before + CrLfLines(Record("Pat Doe", '1')));
+}
+
+// An existing picks file that cannot be opened is reported with its error and never offered for
+// creation, which would empty it.
+TEST_F(AddPlayersTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndKept) {
+  const auto check = [](int error) {
+    console::UseMemoryScreen();
+    AddPlayersInteractively();
+    const std::vector<std::string> expected = {
+        "", "  Unable to open file HOOPLAN.DAT due to error " + std::to_string(error), "", ""};
+    EXPECT_EQ(ScreenLines(1, 4), expected);
+    EXPECT_EQ(console::CursorRow(), 4);
+    EXPECT_TRUE(FileExists(kPicksFileName));
+  };
+  std::filesystem::create_directory(kPicksFileName);
+  check(EISDIR);
+  std::filesystem::remove(kPicksFileName);
+  mkfifo(kPicksFileName, 0666);
+  check(EINVAL);
+  // Without read access as well as without write access.
+  std::filesystem::remove(kPicksFileName);
+  WriteFile(kPicksFileName, "");
+  chmod(kPicksFileName, 0);
+  chmod(".", 0755);
+  console::UseMemoryScreen();
+  EXPECT_EXIT(AddAsUnprivilegedUser(1, {"", "  Unable to open file HOOPLAN.DAT due to error 13", "", ""}),
+              ::testing::ExitedWithCode(0), "");
+  chmod(".", 0700);
 }
 
 TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeErrorAndLeavesNoPartOfTheRecord) {

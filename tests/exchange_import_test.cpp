@@ -232,20 +232,103 @@ TEST_F(ExchangeImportTest, DecliningToCreateThePicksFileKeepsEveryFileAndEndsThe
   EXPECT_FALSE(FileExists("HOOPLAN.DAT"));
 }
 
-TEST_F(ExchangeImportTest, FailedCreationOfThePicksFileSaysOnlyThatItCouldNotBeCreated) {
-  std::filesystem::create_directory("HOOPLAN.DAT");
-  WriteLines("ONE.BKT", Record("One"));
-  console::QueueKeys("y\n");
+// As a user without the privileges of root, so that the folder's permissions bite; exits 0 when rows 1
+// to 9 are the expected ones.
+[[noreturn]] void ImportAsUnprivilegedUser(const Lines& expected) {
+  DropPrivileges();
   ImportExchangeFiles();
-  EXPECT_FALSE(console::KeysLeft());
+  _exit(!console::KeysLeft() && !RunFlag && ScreenLines(1, 9) == expected ? 0 : 3);
+}
+
+TEST_F(ExchangeImportTest, FailedCreationOfThePicksFileSaysOnlyThatItCouldNotBeCreated) {
+  WriteLines("ONE.BKT", Record("One"));
+  // A folder in which no file can be made.
+  chmod(".", 0555);
+  console::QueueKeys("y\n");
   Lines expected = AcceptedScreen("ONE.BKT", "One");
   expected.resize(5);
   for (const char* line : {"  The picks file - HOOPLAN.DAT - could not be opened.",
                            "  Should I try creating a new one? y", "Could not create a new picks file", ""})
     expected.emplace_back(line);
-  EXPECT_EQ(ScreenLines(1, 9), expected);
+  EXPECT_EXIT(ImportAsUnprivilegedUser(expected), ::testing::ExitedWithCode(0), "");
+  chmod(".", 0700);
+  EXPECT_TRUE(FileExists("ONE.BKT"));
+  EXPECT_FALSE(FileExists("HOOPLAN.DAT"));
+}
+
+TEST_F(ExchangeImportTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndNeverCreatedAnew) {
+  std::filesystem::create_directory("HOOPLAN.DAT");
+  WriteLines("ONE.BKT", Record("One"));
+  ImportExchangeFiles();
+  Lines expected = AcceptedScreen("ONE.BKT", "One");
+  expected.resize(5);
+  for (const char* line : {"", "  Unable to open file HOOPLAN.DAT due to error 21", ""})
+    expected.emplace_back(line);
+  EXPECT_EQ(ScreenLines(1, 8), expected);
   EXPECT_FALSE(RunFlag);
   EXPECT_TRUE(FileExists("ONE.BKT"));
+  EXPECT_TRUE(std::filesystem::is_directory("HOOPLAN.DAT"));
+}
+
+std::vector<std::pair<console::FileEvent, std::string>> fileEvents;
+
+void RecordFileEvent(console::FileEvent event, const std::string& name) {
+  fileEvents.emplace_back(event, name);
+}
+
+void EndAtFirstDelete(console::FileEvent event, const std::string&) {
+  if (event == console::FileEvent::kDeleting)
+    _exit(9);
+}
+
+TEST_F(ExchangeImportTest, ImportCutOffBeforeTheDeleteAddsThePlayerOnlyOnce) {
+  const std::string earlier = CrLfLines(Record("Earlier"));
+  WriteFile("HOOPLAN.DAT", earlier);
+  WriteLines("ONE.BKT", Record("One"));
+  EXPECT_EXIT(
+      {
+        console::SetFileEventHook(EndAtFirstDelete);
+        ImportExchangeFiles();
+      },
+      ::testing::ExitedWithCode(9), "");
+  ASSERT_EQ(ReadFile("HOOPLAN.DAT"), earlier + CrLfLines(Record("One")));
+  ASSERT_TRUE(FileExists("ONE.BKT"));
+  // The next scan finds the record at the end of the picks file: the file goes, the record stays once.
+  ImportExchangeFiles();
+  EXPECT_EQ(ScreenLines(1, 7), AcceptedScreen("ONE.BKT", "One"));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), earlier + CrLfLines(Record("One")));
+  EXPECT_FALSE(FileExists("ONE.BKT"));
+  // Only the last record counts, and only as it stood before the scan: the same player handed in again
+  // after another one is added again, and so are two copies of one file in one scan.
+  WriteLines("AGAIN.BKT", Record("Earlier"));
+  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("COPY.BKT", Record("Earlier"));
+  ImportExchangeFiles();
+  const std::string picks = ReadFile("HOOPLAN.DAT");
+  EXPECT_EQ(picks.size(), (earlier + CrLfLines(Record("One"))).size() + 2 * earlier.size());
+  EXPECT_FALSE(FileExists("AGAIN.BKT"));
+  EXPECT_FALSE(FileExists("COPY.BKT"));
+  EXPECT_FALSE(FileExists("ONE.BKT"));
+}
+
+TEST_F(ExchangeImportTest, ANewPicksFileReachesTheDiskBeforeAnyExchangeFileIsDeleted) {
+  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("TWO.BKT", Record("Two"));
+  console::QueueKeys("y\n");
+  fileEvents.clear();
+  console::SetFileEventHook(RecordFileEvent);
+  ImportExchangeFiles();
+  ASSERT_EQ(fileEvents.size(), 3u);
+  EXPECT_EQ(fileEvents[0], std::make_pair(console::FileEvent::kSyncingFolder, std::string(".")));
+  EXPECT_EQ(fileEvents[1].first, console::FileEvent::kDeleting);
+  EXPECT_EQ(fileEvents[2].first, console::FileEvent::kDeleting);
+  // Appending to a picks file that exists changes no entry of the folder.
+  fileEvents.clear();
+  WriteLines("THREE.BKT", Record("Three"));
+  ImportExchangeFiles();
+  console::SetFileEventHook(nullptr);
+  EXPECT_EQ(fileEvents,
+            (std::vector{std::make_pair(console::FileEvent::kDeleting, std::string("THREE.BKT"))}));
 }
 
 TEST_F(ExchangeImportTest, EntriesThatAreNoRegularFilesCannotBeOpened) {

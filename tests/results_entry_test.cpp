@@ -55,11 +55,44 @@ TEST_F(ResultsEntryTest, RoundOneWritesTheChosenWinnersAndTheMenuMovesOn) {
   EXPECT_EQ(console::ScreenLine(4), "  Results are in through round 1");
 }
 
-TEST_F(ResultsEntryTest, EachWinnerIsInTheFileBeforeTheNextGame) {
-  // The keys run out at game 6, which ends the process there; the five winners are already written.
-  console::QueueKeys("12121");
-  EXPECT_EXIT(EnterResults(), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(ReadFile("ROUND1.DAT"), CrLfLines({"Team 01", "Team 04", "Team 05", "Team 08", "Team 09"}));
+TEST_F(ResultsEntryTest, EntryCutOffLeavesThePoolAsItWas) {
+  // The keys run out at game 6, which ends the process there; the five winners so far are in the new
+  // version of the file, game by game, and the results file does not exist yet.
+  EXPECT_EXIT(
+      {
+        console::QueueKeys("12121");
+        EnterResults();
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_FALSE(FileExists("ROUND1.DAT"));
+  EXPECT_EQ(ReadFile("ROUND1.TMP"), CrLfLines({"Team 01", "Team 04", "Team 05", "Team 08", "Team 09"}));
+  StartUp();
+  LoadAllRounds();
+  EXPECT_TRUE(RunFlag);
+  EXPECT_EQ(LastRound, 0);
+  // The next entry makes the new version afresh and puts it in place.
+  console::QueueKeys(std::string(32, '2'));
+  EnterResults();
+  std::vector<std::string> winners;
+  for (int game = 1; game <= 32; ++game)
+    winners.push_back(TestField()[2 * game - 1]);
+  EXPECT_EQ(ReadFile("ROUND1.DAT"), CrLfLines(winners));
+  EXPECT_FALSE(FileExists("ROUND1.TMP"));
+  EXPECT_EQ(LastRound, 1);
+}
+
+TEST_F(ResultsEntryTest, EntryOfRoundTwoCutOffKeepsRoundOne) {
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  const std::string roundOne = ReadFile("ROUND1.DAT");
+  EXPECT_EXIT(
+      {
+        console::QueueKeys("1");
+        EnterResults();
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ReadFile("ROUND1.DAT"), roundOne);
+  EXPECT_FALSE(FileExists("ROUND2.DAT"));
 }
 
 TEST_F(ResultsEntryTest, RoundSixIsOneGameAndEndsTheResultsLine) {

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "console/console.h"
 #include "shell/shell.h"
 
@@ -28,6 +27,12 @@ std::vector<std::string> ScreenLines(int from, int to) {
   for (int row = from; row <= to; ++row)
     lines.push_back(console::ScreenLine(row));
   return lines;
+}
+
+void DropPrivileges() {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() == 0 && setuid(kNobody) != 0)
+    _exit(2);
 }
 
 void PoolTest::SetUp() {

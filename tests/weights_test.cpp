@@ -119,14 +119,21 @@ TEST_F(WeightsTest, MissingFileSaysToUseTheWeightsOption) {
                                 "  You must go through the weights option before using this option.", ""}));
 }
 
-TEST_F(WeightsTest, TheProgramEndingWhileAskingLeavesAShortFile) {
+TEST_F(WeightsTest, TheProgramEndingWhileAskingKeepsTheOldWeights) {
+  const std::string old = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
+  WriteFile("WEIGHTS.DAT", old);
   EXPECT_EXIT(
       {
-        console::QueueKeys("1\n2\n");
+        console::QueueKeys("7\n8\n9\n10\n11\n");
         ModifyWeights();
       },
       testing::ExitedWithCode(1), "");
-  EXPECT_EQ(ReadFile("WEIGHTS.DAT"), "1\r\n2\r\n");
+  EXPECT_EQ(ReadFile("WEIGHTS.DAT"), old);
+  // A new version left behind by the cut-off run is made afresh by the next one.
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  EXPECT_EQ(ReadFile("WEIGHTS.DAT"), "2\r\n2\r\n2\r\n2\r\n2\r\n2\r\n");
+  EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
 }
 
 class WeightsFileDeathTest : public WeightsTest, public testing::WithParamInterface<const char*> {};

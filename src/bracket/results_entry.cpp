@@ -1,4 +1,5 @@
-// Results entry: the winners of the next round, chosen game by game and written as they are chosen.
+// Results entry: the winners of the next round, chosen game by game and written as they are chosen to a
+// new version of the round's results file, which takes the file's place once the round is complete.
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "shell/shell.h"
@@ -9,7 +10,7 @@ void EnterResults() {
   console::LineEnd();
   console::TextWriter file;
   int error;
-  if (!console::CreateTextFile(file, RoundFileNames[round], error)) {
+  if (!console::CreateReplacement(file, RoundFileNames[round], error)) {
     WriteUnableToOpen(RoundFileNames[round], error);
     console::LineEnd();
     RunFlag = false;
@@ -19,10 +20,11 @@ void EnterResults() {
   for (int game = 1; game <= GamesInRound(round); ++game) {
     const TeamName winner =
         ChooseGameResult("", round, game, previous[2 * game - 1], previous[2 * game], false);
-    // Each winner reaches the file before the next game is shown.
+    // Each winner reaches the new version before the next game is shown; the results file itself
+    // appears only whole, so an entry cut off leaves the pool as it was.
     console::WriteLine(file, winner);
     console::Flush(file);
   }
-  console::CloseTextFile(file);
+  console::ReplaceWithWritten(file, RoundFileNames[round]);
   LoadAllRounds();
 }

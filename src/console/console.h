@@ -19,6 +19,8 @@ inline constexpr int kEscape = 27;
 inline constexpr int kBackspace = 8;
 inline constexpr int kDelete = 127;
 inline constexpr char kEndOfText = 26;  // Ctrl-Z ends the readable text of a file
+// What ends every line of a text file.
+inline constexpr std::string_view kLineEnd = "\r\n";
 // What ReadKey gives for a key that has no character (cursor and function keys).
 inline constexpr int kNoCharacter = -1;
 // The longest line that the keyboard accepts.
@@ -79,6 +81,12 @@ int BellCount();
 // throws lets the target go on with its next input; one that returns leaves the exit as it is.
 using RunTimeErrorHandler = void (*)(int code);
 void SetRunTimeErrorHandler(RunTimeErrorHandler handler);
+
+// For the tests: a hook told of the moments at which the files of the current directory change, just
+// before each change, so that a test can end the program at such a moment.
+enum class FileEvent { kSyncingFolder, kDeleting };
+using FileEventHook = void (*)(FileEvent event, const std::string& name);
+void SetFileEventHook(FileEventHook hook);
 
 // ---- The process ----
 
@@ -156,9 +164,10 @@ long long ReadWholeNumber(TextReader& reader);
 void SkipLine(TextReader& reader);
 void CloseTextFile(TextReader& reader);
 
-// Writes lines ended by CR LF to a file, to standard output, or through the screen.
+// Writes lines ended by CR LF to a file, to standard output, or through the screen; a writer in memory
+// only collects the text in pending.
 struct TextWriter {
-  enum class Target { kNone, kFile, kStandardOutput, kScreen };
+  enum class Target { kNone, kFile, kStandardOutput, kScreen, kMemory };
   Target target = Target::kNone;
   int fd = -1;
   std::string pending;
@@ -166,10 +175,27 @@ struct TextWriter {
 
 // Creates or empties the file; the terminal that the screen is drawn on is written through the screen.
 bool CreateTextFile(TextWriter& writer, const std::string& name, int& error);
-// Opens an existing file for appending; a missing file is a failure. What is appended continues the
-// readable text: end-of-text marks at the end of the file are removed, and a last line without its line
-// end gets one.
+// Opens an existing file for appending; a missing file is a failure (ENOENT). What is appended continues
+// the readable text: end-of-text marks at the end of the file are removed, and a last line without its
+// line end gets one. A file that may be written but not read is appended to as it stands.
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error);
+// A new version of a file, written under a temporary name beside it (the name with the extension .TMP)
+// while the file itself stays as it is. False with the error code when the file exists but cannot be
+// opened for writing, or when the temporary file cannot be created.
+bool CreateReplacement(TextWriter& writer, const std::string& name, int& error);
+// The temporary name under which the new version of the file is written.
+std::string ReplacementName(const std::string& name);
+// Puts what the replacement writer holds in the file's place in one step, durably: after a power cut the
+// file holds either all of it or exactly what it held before.
+void ReplaceWithWritten(TextWriter& writer, const std::string& name);
+// Whether writing to the name would write to one of the files of the current directory that are named
+// in names, or whose names end in suffix in any case: the same file under another name (a link,
+// another path), or a name in the current directory that equals one of those in any case, so that a
+// file the program will read later is not made either.
+bool WouldWriteTo(const std::string& name, const std::vector<std::string>& names, std::string_view suffix);
+// The last bytes of a file, at most maxBytes of them; whole tells whether they are the whole file. False
+// when the file cannot be read.
+bool ReadFileTail(const std::string& name, std::size_t maxBytes, std::string& bytes, bool& whole);
 // Standard output: through the screen when it is the terminal the screen is drawn on.
 void OpenStandardOutput(TextWriter& writer);
 void WriteText(TextWriter& writer, std::string_view text);
@@ -185,6 +211,9 @@ void Flush(TextWriter& writer);
 void CloseTextFile(TextWriter& writer, bool durable = false);
 
 bool DeleteFile(const std::string& name, int& error);
+// Makes the entries of the current directory reach the disk, so that a file made there survives a power
+// cut that keeps a later change.
+void SyncFolder();
 // The names of the entries of the current directory that end in the suffix, in any case, in the order
 // in which the directory lists them.
 std::vector<std::string> ListDirectory(std::string_view suffix);

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "console/console.h"
 #include "console/screen_state.h"
@@ -27,7 +29,8 @@ constexpr std::size_t kBlockSize = HOOPLAN_FUZZ_BLOCK_SIZE;
 #else
 constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 #endif
-constexpr std::string_view kLineEnd = "\r\n";
+// The new version of a file is written under the file's name with this extension.
+constexpr std::string_view kReplacementExtension = ".TMP";
 // No whole number that a data file may hold is longer than this.
 constexpr std::size_t kLongestNumber = 24;
 
@@ -124,6 +127,34 @@ bool HasCharacter(TextReader& reader) {
     return false;
   }
   return true;
+}
+
+FileEventHook fileEventHook = nullptr;
+
+void Notify(FileEvent event, const std::string& name) {
+  if (fileEventHook != nullptr)
+    fileEventHook(event, name);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() && EqualIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the two names lead to the same file, following links.
+bool SameFile(const std::string& first, const std::string& second) {
+  struct stat a {};
+  struct stat b {};
+  return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && SameFile(a, b);
 }
 
 bool IsNumberSeparator(char c) {
@@ -341,8 +372,10 @@ bool CreateTextFile(TextWriter& writer, const std::string& name, int& error) {
 }
 
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
-  // Read access too, to look at how the text ends.
-  if (!OpenForWriting(writer, name, O_APPEND | O_RDWR, error))
+  // Read access too, to look at how the text ends; a file that only takes writing is appended to as it
+  // stands.
+  const bool readable = OpenForWriting(writer, name, O_APPEND | O_RDWR, error);
+  if (!readable && (error != EACCES || !OpenForWriting(writer, name, O_APPEND, error)))
     return false;
   // Only a file keeps what is appended to it; a pipe opened for reading and writing would swallow it.
   if (!IsRegularFile(writer.fd, error)) {
@@ -350,8 +383,85 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
     writer = TextWriter{};
     return false;
   }
-  if (EndsWithoutLineEnd(writer.fd))
+  if (readable && EndsWithoutLineEnd(writer.fd))
     writer.pending = kLineEnd;
+  return true;
+}
+
+std::string ReplacementName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(kReplacementExtension);
+}
+
+bool CreateReplacement(TextWriter& writer, const std::string& name, int& error) {
+  // The file itself is only tried: one that exists must take writing, as it would if it were written in
+  // place.
+  const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    close(fd);
+  } else if (errno != ENOENT) {
+    error = errno;
+    return false;
+  }
+  return OpenForWriting(writer, ReplacementName(name), O_CREAT | O_TRUNC, error);
+}
+
+void ReplaceWithWritten(TextWriter& writer, const std::string& name) {
+  CloseTextFile(writer, /*durable=*/true);
+  if (std::rename(ReplacementName(name).c_str(), name.c_str()) != 0)
+    RunTimeError(errno);
+  SyncFolder();
+}
+
+bool WouldWriteTo(const std::string& name, const std::vector<std::string>& names, std::string_view suffix) {
+  std::vector<std::string> files = names;
+  if (!suffix.empty()) {
+    for (std::string& listed : ListDirectory(suffix))
+      files.push_back(std::move(listed));
+  }
+  for (const std::string& file : files) {
+    if (SameFile(name, file))
+      return true;
+  }
+  // A file that does not exist yet: its name in the current directory.
+  const std::filesystem::path path(name);
+  if (path.has_parent_path() && !SameFile(path.parent_path().string(), "."))
+    return false;
+  const std::string leaf = path.filename().string();
+  if (!suffix.empty() && EndsWithIgnoringCase(leaf, suffix))
+    return true;
+  return std::any_of(names.begin(), names.end(),
+                     [&leaf](const std::string& file) { return EqualIgnoringCase(leaf, file); });
+}
+
+bool ReadFileTail(const std::string& name, std::size_t maxBytes, std::string& bytes, bool& whole) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  int error;
+  struct stat status {};
+  if (!IsRegularFile(fd, error) || fstat(fd, &status) != 0) {
+    close(fd);
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(status.st_size);
+  const std::size_t start = size - std::min(size, maxBytes);
+  bytes.resize(size - start);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(start + got));
+    if (read < 0 && errno == EINTR)
+      continue;
+    if (read < 0)
+      RunTimeError(errno);
+    if (read == 0)
+      break;
+    got += static_cast<std::size_t>(read);
+  }
+  bytes.resize(got);
+  whole = start == 0;
+  if (close(fd) != 0)
+    RunTimeError(errno);
   return true;
 }
 
@@ -427,7 +537,23 @@ void CloseTextFile(TextWriter& writer, bool durable) {
   writer = TextWriter{};
 }
 
+void SetFileEventHook(FileEventHook hook) {
+  fileEventHook = hook;
+}
+
+void SyncFolder() {
+  Notify(FileEvent::kSyncingFolder, ".");
+  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    RunTimeError(errno);
+  if (fsync(fd) != 0)
+    RunTimeError(errno);
+  if (close(fd) != 0)
+    RunTimeError(errno);
+}
+
 bool DeleteFile(const std::string& name, int& error) {
+  Notify(FileEvent::kDeleting, name);
   if (unlink(name.c_str()) == 0)
     return true;
   error = errno;
@@ -441,13 +567,7 @@ std::vector<std::string> ListDirectory(std::string_view suffix) {
     return names;
   while (const dirent* entry = readdir(directory)) {
     const std::string_view name = entry->d_name;
-    if (name.size() < suffix.size())
-      continue;
-    const std::string_view tail = name.substr(name.size() - suffix.size());
-    const bool matches = std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-      return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    });
-    if (matches)
+    if (EndsWithIgnoringCase(name, suffix))
       names.emplace_back(name);
   }
   closedir(directory);

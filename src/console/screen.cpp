@@ -1,4 +1,5 @@
 // The screen grid, the keyboard, and the choice between the terminal and the in-memory screen.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -126,6 +127,16 @@ void ResetGrid() {
   detail::Grid().bells = 0;
 }
 
+// A standard descriptor closed at start-up would be taken by the next file opened, and what is meant for
+// it (the run-time error report on standard error) would land in that file: each one closed is opened on
+// /dev/null. An open takes the lowest free descriptor, so going upwards fills each in its place.
+void OpenClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+      open("/dev/null", O_RDWR);
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -136,9 +147,12 @@ ScreenGrid& Grid() {
 }  // namespace detail
 
 void Start() {
-  // A report to a pipe whose reader has gone must fail like any other write, with the run-time error
-  // and the terminal restored, instead of killing the program where it stands.
+  OpenClosedStandardDescriptors();
+  // A report to a pipe whose reader has gone, or a write beyond the limit of a file's size, must fail
+  // like any other write, with the run-time error and the terminal restored, instead of killing the
+  // program where it stands, in the middle of a record.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   ResetGrid();
   input = detail::terminal::Open() ? Input::kTerminal : Input::kStandardInput;
 }

@@ -20,10 +20,11 @@ void AddPlayer(console::TextWriter& picksFile) {
 
 void AddPlayersInteractively() {
   console::TextWriter picksFile;
-  int createError;
-  if (!OpenPicksFileForAppending(picksFile, createError)) {
-    if (createError != 0) {
-      WriteUnableToOpen(kPicksFileName, createError);
+  int error;
+  const PicksFileOpening opening = OpenPicksFileForAppending(picksFile, error);
+  if (!PicksFileIsOpen(opening)) {
+    if (opening != PicksFileOpening::kDeclined) {
+      WriteUnableToOpen(kPicksFileName, error);
       console::LineEnd();
     }
     return;

@@ -23,16 +23,57 @@ void WriteDeleteWarning(const std::string& fileName) {
   console::WriteLine("         you should remove it from this directory.");
 }
 
-// Appends the record of PicksTable to the picks file and makes it durable; false when the picks file
-// could be neither opened nor created.
-bool AppendToPicksFile() {
+// A player record holds a name line and one line per game; this many bytes hold the longest one.
+constexpr std::size_t kRecordLines = kFieldSize;
+constexpr std::size_t kLongestRecord =
+    kLineLength + console::kLineEnd.size() + (kFieldSize - 1) * (kTeamNameLength + console::kLineEnd.size());
+
+// The picks file's last record as it stood before the scan's first append. An exchange file whose record
+// is that record byte for byte was added by an import that was cut off before it could delete the file.
+std::string recordBeforeScan;
+
+// The last kRecordLines lines of the picks file; empty when it cannot be read or its end is no record.
+std::string LastPicksRecord() {
+  std::string tail;
+  bool whole = false;
+  if (!console::ReadFileTail(kPicksFileName, kLongestRecord + 1, tail, whole) || !tail.ends_with('\n'))
+    return {};
+  std::size_t begin = tail.size();
+  for (std::size_t line = 1; line <= kRecordLines; ++line) {
+    const std::size_t previous = begin >= 2 ? tail.rfind('\n', begin - 2) : std::string::npos;
+    if (previous != std::string::npos) {
+      begin = previous + 1;
+    } else if (line == kRecordLines && whole) {
+      begin = 0;
+    } else {
+      return {};
+    }
+  }
+  return tail.substr(begin);
+}
+
+// The record of PlayerName and PicksTable as the picks file would receive it.
+std::string PlayerRecordText() {
+  console::TextWriter memory{console::TextWriter::Target::kMemory, -1, {}};
+  WritePlayerRecord(memory);
+  return memory.pending;
+}
+
+// Appends the record of PicksTable to the picks file and makes it durable, unless the picks file already
+// ends with it from an import cut off before its delete.
+PicksFileOpening AddToPicksFile(int& error) {
+  if (!recordBeforeScan.empty() && PlayerRecordText() == recordBeforeScan)
+    return PicksFileOpening::kAppending;
   console::TextWriter picksFile;
-  int createError;
-  if (!OpenPicksFileForAppending(picksFile, createError))
-    return false;
+  const PicksFileOpening opening = OpenPicksFileForAppending(picksFile, error);
+  if (!PicksFileIsOpen(opening))
+    return opening;
   WritePlayerRecord(picksFile);
   console::CloseTextFile(picksFile, /*durable=*/true);
-  return true;
+  // The new file's entry reaches the disk before any exchange file is deleted.
+  if (opening == PicksFileOpening::kCreated)
+    console::SyncFolder();
+  return opening;
 }
 
 }  // namespace
@@ -91,11 +132,16 @@ void ImportExchangeFile(const std::string& fileName) {
     valid = LoadExchangeRound(round);
   bool added = false;
   if (valid) {
-    added = AppendToPicksFile();
+    const PicksFileOpening opening = AddToPicksFile(error);
+    added = PicksFileIsOpen(opening);
     if (added) {
       WritePlayerAdded();
     } else {
-      console::WriteLine("Could not create a new picks file");
+      if (opening == PicksFileOpening::kOpenFailed) {
+        WriteUnableToOpen(kPicksFileName, error);
+      } else {
+        console::WriteLine("Could not create a new picks file");
+      }
       RunFlag = false;
     }
   } else {
@@ -111,7 +157,9 @@ void ImportExchangeFiles() {
   console::ClearScreen();
   console::WriteLine("  Scanning for BKT files in the current directory...");
   console::LineEnd();
+  recordBeforeScan = LastPicksRecord();
   // The whole listing is taken first, so deleting the entries as they are imported cannot disturb it.
   for (const std::string& fileName : console::ListDirectory(kExchangeExtension))
     ImportExchangeFile(fileName);
+  recordBeforeScan.clear();
 }

@@ -26,10 +26,21 @@ bool ConfirmAllResponses();
 // PlayerName and the 63 picks of PicksTable as one 64-line record, handed to the system in one write;
 // a failed write is the run-time error exit.
 void WritePlayerRecord(console::TextWriter& stream);
-// Opens the picks file for appending; when it cannot be opened, says so and offers to create it. False
-// when the file is not open: the offer was declined (createError 0) or the creation failed with
-// createError.
-bool OpenPicksFileForAppending(console::TextWriter& file, int& createError);
+// How the picks file came to be open for appending, or why it is not.
+enum class PicksFileOpening {
+  kAppending,     // the file as it was
+  kCreated,       // a new, empty file
+  kDeclined,      // the file is missing and the offer to create it was declined
+  kCreateFailed,  // the file is missing and could not be created: error
+  kOpenFailed,    // the file exists and could not be opened: error; it is left as it is
+};
+// Opens the picks file for appending; when it is missing, says so and offers to create it. An existing
+// file that cannot be opened is never replaced.
+PicksFileOpening OpenPicksFileForAppending(console::TextWriter& file, int& error);
+// Whether the picks file is open after OpenPicksFileForAppending.
+inline bool PicksFileIsOpen(PicksFileOpening opening) {
+  return opening == PicksFileOpening::kAppending || opening == PicksFileOpening::kCreated;
+}
 // "  Player ", PlayerName and the outcome, and a line end.
 void WritePlayerLine(std::string_view outcome);
 // The player line that tells that PlayerName's record went into the picks file.

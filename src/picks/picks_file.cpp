@@ -1,4 +1,6 @@
 // The picks file: writing a player record, and opening the file for appending.
+#include <cerrno>
+
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
@@ -15,16 +17,21 @@ void WritePlayerRecord(console::TextWriter& stream) {
   console::Flush(stream);
 }
 
-bool OpenPicksFileForAppending(console::TextWriter& file, int& createError) {
-  createError = 0;
-  if (console::AppendTextFile(file, kPicksFileName, createError))
-    return true;
-  createError = 0;
+PicksFileOpening OpenPicksFileForAppending(console::TextWriter& file, int& error) {
+  error = 0;
+  if (console::AppendTextFile(file, kPicksFileName, error))
+    return PicksFileOpening::kAppending;
+  // Only a missing file may be made anew: creating empties an existing one.
+  if (error != ENOENT)
+    return PicksFileOpening::kOpenFailed;
+  error = 0;
   console::WriteText("  The picks file - ");
   console::WriteText(kPicksFileName);
   console::WriteLine(" - could not be opened.");
-  return YesNoQuestion("  Should I try creating a new one? ") &&
-         console::CreateTextFile(file, kPicksFileName, createError);
+  if (!YesNoQuestion("  Should I try creating a new one? "))
+    return PicksFileOpening::kDeclined;
+  return console::CreateTextFile(file, kPicksFileName, error) ? PicksFileOpening::kCreated
+                                                              : PicksFileOpening::kCreateFailed;
 }
 
 void WritePlayerLine(std::string_view outcome) {

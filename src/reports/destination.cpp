@@ -6,6 +6,18 @@
 console::TextWriter ReportFile;
 bool ReportOpen = false;
 
+namespace {
+
+// Whether a report under the name would overwrite one of the pool's own files, or make a file that the
+// program would later read as one of them.
+bool HoldsPoolData(const std::string& name) {
+  std::vector<std::string> dataFiles(RoundFileNames.begin(), RoundFileNames.end());
+  dataFiles.insert(dataFiles.end(), {kPicksFileName, kWeightsFileName, kSynonymsFileName});
+  return console::WouldWriteTo(name, dataFiles, kExchangeExtension);
+}
+
+}  // namespace
+
 void OpenReport() {
   bool firstAttempt = true;
   while (!ReportOpen) {
@@ -24,6 +36,12 @@ void OpenReport() {
     if (name.empty()) {
       console::OpenStandardOutput(ReportFile);
       ReportOpen = true;
+      continue;
+    }
+    if (HoldsPoolData(name)) {
+      console::LineEnd();
+      console::WriteLine("  The file " + name + " holds the pool's data.");
+      console::LineEnd();
       continue;
     }
     int error = 0;

@@ -62,7 +62,8 @@ void ModifyWeights() {
   console::ClearScreen();
   console::TextWriter file;
   int error = 0;
-  if (!console::CreateTextFile(file, kWeightsFileName, error)) {
+  // The six weights go to a new version of the file, which replaces it only once all six are typed.
+  if (!console::CreateReplacement(file, kWeightsFileName, error)) {
     WriteUnableToOpen(kWeightsFileName, error);
     console::LineEnd();
     RunFlag = false;
@@ -80,10 +81,8 @@ void ModifyWeights() {
     Weights[round] = ReadWeight(round);
     console::WriteNumber(file, Weights[round]);
     console::WriteLineEnd(file);
-    // Each weight reaches the file as soon as it is typed.
-    console::Flush(file);
   }
-  console::CloseTextFile(file);
+  console::ReplaceWithWritten(file, kWeightsFileName);
 }
 
 void LoadWeights() {

@@ -40,7 +40,8 @@ for game in $(seq 1 32); do
   expected+="$(sed -n "${line}p" "$pool/FIELD.DAT")"$'\n'
   if [ "$game" = 2 ]; then
     wait_for "Round: 1     Game: 3"
-    check "game 2 was written before game 3 is shown" test "$(wc -l < "$pool/ROUND1.DAT")" = 2
+    check "game 2 was written before game 3 is shown" test "$(wc -l < "$pool/ROUND1.TMP")" = 2
+    check "while the results file waits for the whole round" test ! -e "$pool/ROUND1.DAT"
   fi
 done
 
