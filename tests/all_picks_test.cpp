@@ -181,13 +181,12 @@ TEST_F(AllPicksTest, MissingPicksFileIsReportedAndTheSessionGoesOn) {
 }
 
 TEST(PadPickTest, FillsToNineteen) {
-  std::string page = "|";
-  for (const char* pick : {"", "Team 01", "Nineteen Characters", "Twenty-one characters"}) {
-    PadPick(page, pick);
-    page += '|';
-  }
-  EXPECT_EQ(page,
-            "|" + std::string(19, ' ') + "|Team 01            |Nineteen Characters|Twenty-one characters|");
+  std::string page(100, '|');
+  char* at = page.data();
+  for (const char* pick : {"", "Team 01", "Nineteen Characters", "Twenty-one characters"})
+    at = PadPick(at, pick) + 1;
+  EXPECT_EQ(page.substr(0, at - page.data()),
+            std::string(19, ' ') + "|Team 01            |Nineteen Characters|Twenty-one characters|");
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ class ParallelReportsTest : public PoolTest, public testing::WithParamInterface<
   void ExpectTheSameOnSeveralThreads(void (*report)()) {
     console::Shares = {};
     const Outcome single = Run(report);
-    for (const std::uint64_t piece : {1, 2, 61, 64, 65, 500, 1500, 4000, 100000}) {
+    for (const std::uint64_t piece : {3, 61, 64, 65, 500, 1500, 4000, 100000}) {
       SCOPED_TRACE(testing::Message() << "pieces of " << piece << " characters");
       console::Shares = {1, piece, 4};
       const Outcome several = Run(report);

@@ -3,8 +3,12 @@
 #include "console/record_shares.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,9 +23,6 @@ ShareSettings Shares;
 
 namespace {
 
-// The pieces are read in blocks of this size, small enough to stay in the processor's cache.
-constexpr std::size_t kScanBlock = std::size_t{1} << 16;
-
 // What the count of one piece found, up to the end of the text if that lies in the piece.
 struct PieceCount {
   std::uint64_t lineFeeds = 0;
@@ -32,6 +33,44 @@ struct PieceCount {
   std::uint64_t textEnd = 0;
   int readError = 0;
 };
+
+// The line feeds from text on, up to its first Ctrl-Z or the end; text is left where the count stopped.
+// The text is looked at once for both, so that a piece passes through the processor's cache once.
+std::uint64_t CountLineFeeds(const char*& text, const char* end) {
+  std::uint64_t count = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kLane = sizeof(__m128i);
+  // A byte of the running sums counts at most this many lanes before it is added up.
+  constexpr std::size_t kLanesPerSum = 255;
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i endMark = _mm_set1_epi8(kEndOfText);
+  while (static_cast<std::size_t>(end - text) >= kLane) {
+    const std::size_t lanes = std::min(kLanesPerSum, static_cast<std::size_t>(end - text) / kLane);
+    __m128i sums = _mm_setzero_si128();
+    __m128i marks = _mm_setzero_si128();
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + lane * kLane));
+      // A line feed compares to all ones, that is minus one.
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(chunk, lineFeed));
+      marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, endMark));
+    }
+    if (_mm_movemask_epi8(marks) != 0) {
+      // The text ends in this group: the plain count below takes it to the Ctrl-Z.
+      end = text + lanes * kLane;
+      break;
+    }
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+    text += lanes * kLane;
+  }
+#endif
+  const void* endMarkAt = std::memchr(text, kEndOfText, static_cast<std::size_t>(end - text));
+  const char* stop = endMarkAt ? static_cast<const char*>(endMarkAt) : end;
+  count += static_cast<std::uint64_t>(std::count(text, stop, '\n'));
+  text = stop;
+  return count;
+}
 
 std::uint64_t FileSize(const TextReader& file) {
   struct stat status {};
@@ -48,40 +87,41 @@ std::size_t ProcessorsToRunOn() {
   return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
 }
 
-// Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z.
+// Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z. The piece is mapped
+// rather than read, which spares copying it, and unmapped at once, so that at most one piece per thread
+// is in the program's memory.
 void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t recordLines, PieceCount& count) {
-  const auto block = std::make_unique_for_overwrite<char[]>(kScanBlock);
-  count.firstLineFeeds.reserve(recordLines);
-  for (std::uint64_t at = from; at < to;) {
-    const ssize_t got =
-        pread(fd, block.get(), std::min<std::uint64_t>(kScanBlock, to - at), static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0) {
-      count.readError = got < 0 ? errno : 0;
-      return;
-    }
-    const char* text = block.get();
-    const void* endMark = std::memchr(text, kEndOfText, static_cast<std::size_t>(got));
-    const char* end = endMark ? static_cast<const char*>(endMark) : text + got;
-    const char* scan = text;
-    while (count.firstLineFeeds.size() < recordLines) {
-      const void* lineFeed = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan));
-      if (lineFeed == nullptr)
-        break;
-      scan = static_cast<const char*>(lineFeed);
-      count.firstLineFeeds.push_back(at + static_cast<std::uint64_t>(scan - text));
-      ++count.lineFeeds;
-      ++scan;
-    }
-    count.lineFeeds += static_cast<std::uint64_t>(std::count(scan, end, '\n'));
-    if (endMark) {
-      count.endOfText = true;
-      count.textEnd = at + static_cast<std::uint64_t>(end - text);
-      return;
-    }
-    at += static_cast<std::uint64_t>(got);
+  static const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t mapFrom = from - from % pageSize;
+  const std::size_t mapLength = static_cast<std::size_t>(to - mapFrom);
+  void* mapped =
+      mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(mapFrom));
+  if (mapped == MAP_FAILED) {
+    count.readError = errno;
+    return;
   }
+  const char* text = static_cast<const char*>(mapped) + (from - mapFrom);
+  const char* end = text + (to - from);
+  count.firstLineFeeds.reserve(recordLines);
+  const char* scan = text;
+  while (count.firstLineFeeds.size() < recordLines) {
+    const void* lineFeed = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan));
+    if (lineFeed == nullptr)
+      break;
+    scan = static_cast<const char*>(lineFeed) + 1;
+    count.firstLineFeeds.push_back(from + static_cast<std::uint64_t>(scan - 1 - text));
+  }
+  // The line feeds just found count only before a Ctrl-Z.
+  const char* counted = text;
+  count.lineFeeds = CountLineFeeds(counted, scan);
+  count.firstLineFeeds.resize(count.lineFeeds);
+  if (counted == scan)
+    count.lineFeeds += CountLineFeeds(counted, end);
+  if (counted < end) {
+    count.endOfText = true;
+    count.textEnd = from + static_cast<std::uint64_t>(counted - text);
+  }
+  munmap(mapped, mapLength);
 }
 
 }  // namespace

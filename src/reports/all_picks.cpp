@@ -17,33 +17,76 @@ constexpr int kPicksPerLine = 4;
 // The empty lines that end a page.
 constexpr int kPageEndLines = 3;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kBannerLeft = "*************************  ";
+constexpr std::string_view kBannerRight = " *************************";
+// A page is no longer than its name and this: the banner, every pick at its full width, every line end.
+constexpr std::size_t kPageBeyondName =
+    kBannerLeft.size() + kBannerRight.size() + (kFieldSize - 1) * kTeamNameLength +
+    (kFieldSize / kPicksPerLine + kRounds + kPageEndLines + 1) * kLineEnd.size();
 
-// The picks of games first to last of a round on lines of up to four.
-void AddPickLines(std::string& page, const PicksRecord& record, int round, int first, int last) {
-  for (int game = first; game <= last; ++game) {
-    PadPick(page, record.Picks[round][game]);
-    if (game == last || (game - first + 1) % kPicksPerLine == 0)
-      page += kLineEnd;
+// Pages laid out one after another, in a buffer that grows by doubling and is kept for the next pages.
+struct PageText {
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+};
+
+// Where the next page goes, with room for a page of the given length behind it.
+char* RoomForPage(PageText& pages, std::size_t length) {
+  if (pages.capacity - pages.size < length) {
+    const std::size_t capacity = std::max(2 * pages.capacity, pages.size + length);
+    auto text = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(pages.text.get(), pages.size, text.get());
+    pages.text = std::move(text);
+    pages.capacity = capacity;
   }
+  return pages.text.get() + pages.size;
+}
+
+char* Put(char* at, std::string_view text) {
+  return std::copy(text.begin(), text.end(), at);
+}
+
+// A player's page at the end of the pages. The picks come from pickAt(round, game), asked in the order of
+// the picks file, so that they can be read from it one after another as the page is laid out.
+template <typename PickAt>
+void AddPicksPage(PageText& pages, std::string_view name, PickAt pickAt) {
+  char* at = RoomForPage(pages, name.size() + kPageBeyondName);
+  at = Put(Put(Put(Put(at, kBannerLeft), name), kBannerRight), kLineEnd);
+  for (int round = 1; round <= kRounds; ++round) {
+    // A round that fills at least one line stands after an empty line; rounds 5 and 6 follow round 4.
+    const int games = GamesInRound(round);
+    if (games >= kPicksPerLine)
+      at = Put(at, kLineEnd);
+    for (int game = 1; game <= games; ++game) {
+      // A pick holds a team name at most, as the picks file is read.
+      at = PadPick(at, pickAt(round, game).substr(0, kTeamNameLength));
+      if (game == games || game % kPicksPerLine == 0)
+        at = Put(at, kLineEnd);
+    }
+  }
+  for (int line = 0; line < kPageEndLines; ++line)
+    at = Put(at, kLineEnd);
+  pages.size = static_cast<std::size_t>(at - pages.text.get());
 }
 
 // The pages of one share of the picks file, on their way from the thread that lays them out to the
 // report; a slot is reused for every share whose number leaves the same remainder.
 struct PageSlot {
-  std::string pages;
+  PageText pages;
   int readError = 0;
   bool ready = false;
 };
 
+// Each page is laid out as its record is read, straight from the lines of the picks file: a pick
+// line read is a pick written.
 void AddSharePages(const console::RecordShare& share, PageSlot& slot) {
   console::TextReader picks;
   if (!console::OpenShare(picks, kPicksFileName, share, slot.readError))
     return;
-  PicksRecord record;
-  while (!console::AtEndOfText(picks)) {
-    ReadPicksRecord(picks, record);
-    AddPicksPage(slot.pages, record);
-  }
+  const auto nextPick = [&picks](int, int) { return console::ReadTextLine(picks, kTeamNameLength); };
+  while (!console::AtEndOfText(picks))
+    AddPicksPage(slot.pages, console::ReadTextLine(picks, kLineLength), nextPick);
   slot.readError = picks.readError;
   console::CloseTextFile(picks);
 }
@@ -99,8 +142,8 @@ void PrintInParallel(const console::TextReader& file, std::size_t threads) {
     }
     if (slot.readError != 0)
       console::RunTimeError(slot.readError);
-    console::WriteLines(ReportFile, slot.pages);
-    slot.pages.clear();
+    console::WriteLines(ReportFile, {slot.pages.text.get(), slot.pages.size});
+    slot.pages.size = 0;
     {
       const std::lock_guard hold(lock);
       slot.ready = false;
@@ -157,28 +200,15 @@ void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber) {
     console::WriteText(" ");
     console::WriteLine(record.Name);
   }
-  std::string page;
-  AddPicksPage(page, record);
-  console::WriteLines(ReportFile, page);
+  // One page at a time, in a buffer kept for the next.
+  static PageText page;
+  page.size = 0;
+  AddPicksPage(page, record.Name,
+               [&record](int round, int game) { return std::string_view(record.Picks[round][game]); });
+  console::WriteLines(ReportFile, {page.text.get(), page.size});
 }
 
-void AddPicksPage(std::string& pages, const PicksRecord& record) {
-  pages += "*************************  ";
-  pages += record.Name;
-  pages += " *************************";
-  pages += kLineEnd;
-  for (int round = 1; round <= kRounds; ++round) {
-    // A round that fills at least one line stands after an empty line; rounds 5 and 6 follow round 4.
-    if (GamesInRound(round) >= kPicksPerLine)
-      pages += kLineEnd;
-    AddPickLines(pages, record, round, 1, GamesInRound(round));
-  }
-  for (int line = 0; line < kPageEndLines; ++line)
-    pages += kLineEnd;
-}
-
-void PadPick(std::string& page, std::string_view text) {
-  page += text;
-  if (text.size() < kTeamNameLength)
-    page.append(kTeamNameLength - text.size(), ' ');
+char* PadPick(char* at, std::string_view text) {
+  at = Put(at, text);
+  return text.size() < kTeamNameLength ? std::fill_n(at, kTeamNameLength - text.size(), ' ') : at;
 }

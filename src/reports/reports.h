@@ -134,7 +134,5 @@ void ReportAllPicks();
 void ReadPicksRecord(console::TextReader& picks, PicksRecord& record);
 // Writes the record's page to ReportFile, and with the debug switch a line on the screen.
 void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber);
-// Adds the record's page, its lines ended by CR LF, at the end of pages.
-void AddPicksPage(std::string& pages, const PicksRecord& record);
-// Adds the text filled with blanks to the width of a team name at the end of the page.
-void PadPick(std::string& page, std::string_view text);
+// Writes the text filled with blanks to the width of a team name at `at`; gives the place after it.
+char* PadPick(char* at, std::string_view text);
