@@ -1,0 +1,347 @@
+// The entry form: a player's bracket built game by game, kept in the browser, saved as an exchange file
+// of the same bytes the console program's menu C writes.
+(function () {
+  'use strict';
+
+  var ROUNDS = 6;
+  var GAMES = 63;
+  var NAME_LINE_LENGTH = 255;
+  var FILE_NAME_LETTERS = 8;
+  var EXTENSION = '.BKT';
+  var LINE_END = [13, 10];
+  var MISSING_LISTED = 6;
+
+  var field = JSON.parse(document.getElementById('field-data').textContent);
+  var teams = field.teams;  // each character is one byte of the name, 0 to 255
+  var storageKey = 'hooplan-entry:' + field.fingerprint;
+
+  var nameField = document.getElementById('name-line');
+  var nameMessage = document.getElementById('name-message');
+  var fileNameLine = document.getElementById('file-name');
+  var saveMessage = document.getElementById('save-message');
+  var pickedCount = document.getElementById('picked-count');
+  var champion = document.getElementById('champion');
+
+  // picks[GameIndex(round, game)]: the field number (0 to 63) of the team picked, or -1.
+  var picks = [];
+  var lastGoodName = '';
+  var storageWorks = true;
+
+  function gamesIn(round) {
+    return 64 >> round;
+  }
+  function gameIndex(round, game) {
+    var index = game - 1;
+    for (var r = 1; r < round; ++r)
+      index += gamesIn(r);
+    return index;
+  }
+  // The team that stands in a slot of a game: in round 1 the field's, later the player's own winner of
+  // the game that feeds the slot; -1 while that game is not picked.
+  function candidate(round, game, slot) {
+    if (round === 1)
+      return 2 * (game - 1) + slot - 1;
+    return picks[gameIndex(round - 1, 2 * (game - 1) + slot)];
+  }
+  function halfOf(round, game) {
+    if (round === ROUNDS)
+      return 'the final';
+    return game <= gamesIn(round) / 2 ? 'left half' : 'right half';
+  }
+  function gameName(round, game) {
+    return round === ROUNDS ? 'the final' : 'round ' + round + ' game ' + game;
+  }
+
+  // A name as the console's screen shows it: control characters as ^ or ~ and a letter.
+  function shown(name) {
+    if (name === '')
+      return '(blank name)';
+    var out = '';
+    for (var i = 0; i < name.length; ++i) {
+      var c = name.charCodeAt(i);
+      if (c < 32 || c === 127)
+        out += '^' + String.fromCharCode(c ^ 64);
+      else if (c >= 128 && c <= 159)
+        out += '~' + String.fromCharCode(c - 128 + 64);
+      else
+        out += name.charAt(i);
+    }
+    return out;
+  }
+
+  // Characters a name line cannot hold: anything beyond Latin-1, and control characters.
+  function refusedCharacters(text) {
+    var refused = [];
+    for (var i = 0; i < text.length; ++i) {
+      var c = text.charCodeAt(i);
+      if (c < 32 || c === 127 || (c >= 128 && c <= 159) || c > 255) {
+        var character = text.codePointAt(i) > 0xffff ? text.substr(i++, 2) : text.charAt(i);
+        if (refused.indexOf(character) < 0)
+          refused.push(character);
+      }
+    }
+    return refused;
+  }
+  function describe(character) {
+    var code = character.codePointAt(0);
+    var hex = 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
+    return code < 32 || (code >= 127 && code <= 159) ? 'the control character ' + hex
+                                                       : '\u201c' + character + '\u201d (' + hex + ')';
+  }
+
+  function nameLine() {
+    return nameField.value.slice(0, NAME_LINE_LENGTH);
+  }
+  // The first eight ASCII letters, upper-cased, and the extension: the name menu C gives the file.
+  function fileLetters(line) {
+    var letters = '';
+    for (var i = 0; i < line.length && letters.length < FILE_NAME_LETTERS; ++i) {
+      var c = line.charAt(i);
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        letters += c.toUpperCase();
+    }
+    return letters;
+  }
+
+  function gameElement(round, game) {
+    return document.getElementById('game-' + round + '-' + game);
+  }
+  function noteElement(round, game) {
+    return document.getElementById('note-' + round + '-' + game);
+  }
+  function button(round, game, slot) {
+    return gameElement(round, game).querySelector('button[data-slot="' + slot + '"]');
+  }
+
+  function render() {
+    var count = 0;
+    for (var round = 1; round <= ROUNDS; ++round) {
+      for (var game = 1; game <= gamesIn(round); ++game) {
+        var pick = picks[gameIndex(round, game)];
+        if (pick >= 0) {
+          ++count;
+          gameElement(round, game).classList.remove('missing');
+        }
+        for (var slot = 1; slot <= 2; ++slot) {
+          var team = candidate(round, game, slot);
+          var element = button(round, game, slot);
+          if (round > 1) {
+            element.textContent = team < 0 ? '\u2014' : shown(teams[team]);
+            element.title = team < 0 ? 'the winner you pick for ' + gameName(round - 1, 2 * (game - 1) + slot)
+                                     : shown(teams[team]);
+            element.disabled = team < 0;
+          }
+          var chosen = team >= 0 && pick === team;
+          element.setAttribute('aria-pressed', chosen ? 'true' : 'false');
+          element.classList.toggle('picked', chosen);
+          element.classList.toggle('beaten', team >= 0 && pick >= 0 && !chosen);
+        }
+      }
+    }
+    pickedCount.textContent = count + ' of ' + GAMES + ' games picked';
+    var winner = picks[GAMES - 1];
+    champion.textContent = winner < 0 ? 'not picked yet' : shown(teams[winner]);
+    var letters = fileLetters(nameLine());
+    fileNameLine.textContent = letters === '' ? '' : 'The exchange file will be ' + letters + EXTENSION + '.';
+    document.getElementById('save').classList.toggle('ready', count === GAMES && letters !== '');
+  }
+
+  function keep() {
+    if (!storageWorks)
+      return;
+    try {
+      localStorage.setItem(storageKey, JSON.stringify({nameLine: nameField.value, picks: picks}));
+    } catch (e) {
+      storageWorks = false;
+      saveMessage.textContent = 'This browser does not keep the form\'s progress: save before you close it.';
+    }
+  }
+
+  function clearNotes() {
+    var notes = document.querySelectorAll('.game-note');
+    for (var i = 0; i < notes.length; ++i)
+      notes[i].textContent = '';
+  }
+
+  // Makes the team in the slot the game's pick; every later pick that had the replaced team is cleared
+  // with it, and the game says which.
+  function choose(round, game, slot) {
+    var team = candidate(round, game, slot);
+    if (team < 0)
+      return;
+    var index = gameIndex(round, game);
+    var replaced = picks[index];
+    picks[index] = team;
+    clearNotes();
+    saveMessage.textContent = '';
+    if (replaced >= 0 && replaced !== team) {
+      var cleared = [];
+      var later = game;
+      for (var r = round + 1; r <= ROUNDS; ++r) {
+        later = Math.ceil(later / 2);
+        var laterIndex = gameIndex(r, later);
+        if (picks[laterIndex] !== replaced)
+          break;
+        picks[laterIndex] = -1;
+        cleared.push(gameName(r, later));
+      }
+      if (cleared.length > 0) {
+        noteElement(round, game).textContent = 'You changed this pick, so ' + shown(teams[replaced]) +
+            ' is no longer your winner of ' + cleared.join(', ') + ': ' +
+            (cleared.length === 1 ? 'that game needs a pick again.' : 'those games need a pick again.');
+      }
+    }
+    keep();
+    render();
+  }
+
+  function onNameInput() {
+    var refused = refusedCharacters(nameField.value);
+    if (refused.length > 0) {
+      var caret = nameField.selectionStart - (nameField.value.length - lastGoodName.length);
+      nameField.value = lastGoodName;
+      nameField.setSelectionRange(Math.max(caret, 0), Math.max(caret, 0));
+      nameField.setAttribute('aria-invalid', 'true');
+      nameMessage.textContent = 'Not taken: ' + refused.map(describe).join(', ') +
+          '. The name line can hold only Latin-1 characters (letters with accents such as \u00e9 included), ' +
+          'and no control characters.';
+      return;
+    }
+    nameField.removeAttribute('aria-invalid');
+    nameMessage.textContent = '';
+    lastGoodName = nameField.value;
+    keep();
+    render();
+  }
+
+  function missingGames() {
+    var missing = [];
+    for (var round = 1; round <= ROUNDS; ++round) {
+      for (var game = 1; game <= gamesIn(round); ++game) {
+        if (picks[gameIndex(round, game)] < 0)
+          missing.push({round: round, game: game});
+      }
+    }
+    return missing;
+  }
+
+  function exchangeBytes(line) {
+    var bytes = [];
+    function addLine(text) {
+      for (var i = 0; i < text.length; ++i)
+        bytes.push(text.charCodeAt(i));
+      bytes.push.apply(bytes, LINE_END);
+    }
+    addLine(line);
+    for (var i = 0; i < GAMES; ++i)
+      addLine(teams[picks[i]]);
+    return new Uint8Array(bytes);
+  }
+
+  function download(fileName, bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+
+  function save() {
+    var problems = [];
+    var missing = missingGames();
+    var marked = document.querySelectorAll('.game.missing');
+    for (var m = 0; m < marked.length; ++m)
+      marked[m].classList.remove('missing');
+    if (missing.length > 0) {
+      var listed = missing.slice(0, MISSING_LISTED).map(function (where) {
+        var name = gameName(where.round, where.game);
+        return where.round === ROUNDS ? name : name + ' (' + halfOf(where.round, where.game) + ')';
+      });
+      if (missing.length > MISSING_LISTED)
+        listed.push('and ' + (missing.length - MISSING_LISTED) + ' more');
+      problems.push((GAMES - missing.length) + ' of ' + GAMES + ' games are picked; still to pick: ' +
+                    listed.join(', ') + '. They are outlined in the bracket below.');
+      missing.forEach(function (where) { gameElement(where.round, where.game).classList.add('missing'); });
+    }
+    var line = nameLine();
+    if (fileLetters(line) === '') {
+      var text = 'The name line needs at least one letter A\u2013Z: the exchange file is named after its ' +
+          'first eight letters.';
+      nameMessage.textContent = text;
+      nameField.setAttribute('aria-invalid', 'true');
+      problems.push('The name line at the top: ' + text.charAt(0).toLowerCase() + text.slice(1));
+    }
+    if (problems.length > 0) {
+      saveMessage.textContent = 'Not saved yet. ' + problems.join(' ');
+      saveMessage.classList.add('problem');
+      return;
+    }
+    var fileName = fileLetters(line) + EXTENSION;
+    download(fileName, exchangeBytes(line));
+    saveMessage.classList.remove('problem');
+    saveMessage.textContent = 'Saved ' + fileName + '. Send this file to the pool manager.';
+  }
+
+  function startAgain() {
+    if (!window.confirm('Clear your name line and every pick, and start again?'))
+      return;
+    for (var i = 0; i < GAMES; ++i)
+      picks[i] = -1;
+    nameField.value = '';
+    lastGoodName = '';
+    nameField.removeAttribute('aria-invalid');
+    nameMessage.textContent = '';
+    saveMessage.textContent = '';
+    clearNotes();
+    var marked = document.querySelectorAll('.game.missing');
+    for (var m = 0; m < marked.length; ++m)
+      marked[m].classList.remove('missing');
+    try {
+      localStorage.removeItem(storageKey);
+    } catch (e) {
+      storageWorks = false;
+    }
+    render();
+  }
+
+  // What the browser kept for this field: only a name line it can take and picks that each stand in
+  // their game.
+  function restore() {
+    for (var i = 0; i < GAMES; ++i)
+      picks[i] = -1;
+    var kept = null;
+    try {
+      kept = JSON.parse(localStorage.getItem(storageKey) || 'null');
+    } catch (e) {
+      storageWorks = false;
+    }
+    if (!kept || typeof kept !== 'object')
+      return;
+    if (typeof kept.nameLine === 'string' && refusedCharacters(kept.nameLine).length === 0)
+      nameField.value = lastGoodName = kept.nameLine.slice(0, NAME_LINE_LENGTH);
+    if (!Array.isArray(kept.picks))
+      return;
+    for (var round = 1; round <= ROUNDS; ++round) {
+      for (var game = 1; game <= gamesIn(round); ++game) {
+        var pick = kept.picks[gameIndex(round, game)];
+        if (pick >= 0 && (pick === candidate(round, game, 1) || pick === candidate(round, game, 2)))
+          picks[gameIndex(round, game)] = pick;
+      }
+    }
+  }
+
+  document.getElementById('bracket').addEventListener('click', function (event) {
+    var target = event.target.closest('button.team');
+    if (target && !target.disabled)
+      choose(Number(target.dataset.round), Number(target.dataset.game), Number(target.dataset.slot));
+  });
+  nameField.addEventListener('input', onNameInput);
+  document.getElementById('save').addEventListener('click', save);
+  document.getElementById('start-again').addEventListener('click', startAgain);
+
+  restore();
+  render();
+})();

@@ -1,0 +1,183 @@
+// entry.html: a form in which a player fills in a whole bracket for the pool's field and saves the
+// exchange file that the console program's import takes in unchanged.
+#include <cstdint>
+#include <string>
+
+#include "page_writer/assets.h"
+#include "page_writer/bracket_layout.h"
+#include "page_writer/html_text.h"
+#include "page_writer/pages.h"
+
+namespace pages {
+
+namespace {
+
+// The longest name line the console program keeps.
+constexpr int kNameLineLength = 255;
+
+std::string Number(int value) {
+  return std::to_string(value);
+}
+
+// FNV-1a over the team names, each followed by a line feed: the same field gives the same fingerprint,
+// so progress kept in the browser is only taken up again by a form for the same field.
+std::string FieldFingerprint(const pool::Pool& pool) {
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  std::uint64_t hash = kOffsetBasis;
+  auto add = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= kPrime;
+  };
+  for (const std::string& team : pool.teams) {
+    for (char c : team)
+      add(static_cast<unsigned char>(c));
+    add('\n');
+  }
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4)
+    text[i] = kDigits[hash & 0xF];
+  return text;
+}
+
+std::string TeamLabel(const std::string& team) {
+  return team.empty() ? std::string("(blank name)") : EscapeHtml(ScreenText(team));
+}
+
+void AppendButton(std::string& page, const pool::Pool& pool, int round, int game, int slot) {
+  page += "<button type=\"button\" class=\"team\" data-round=\"" + Number(round) + "\" data-game=\"" +
+          Number(game) + "\" data-slot=\"" + Number(slot) + "\" aria-pressed=\"false\"";
+  if (round == 1) {
+    const std::string& team = pool.teams[2 * (game - 1) + (slot - 1)];
+    page += " title=\"" + TeamLabel(team) + "\">" + TeamLabel(team);
+  } else {
+    page += " disabled>&#8212;";
+  }
+  page += "</button>";
+}
+
+// A game of a half stands, in the wide drawing, across the rows of the round-1 games that feed it:
+// from row `row` (row 1 holds the headings) over `span` rows, so that it sits between its two feeders.
+struct GamePlace {
+  int row = 0;
+  int span = 0;
+};
+
+GamePlace PlaceInHalf(int round, int gameInHalf) {
+  const int span = 1 << (round - 1);
+  return {(gameInHalf - 1) * span + 2, span};
+}
+
+void AppendGame(std::string& page, const pool::Pool& pool, int round, int game,
+                const std::string& placeClasses) {
+  const std::string where = Number(round) + "-" + Number(game);
+  page += "<div class=\"game" + placeClasses + "\" id=\"game-" + where +
+          "\" role=\"group\" aria-label=\"Round " + Number(round) + ", game " + Number(game) + "\">";
+  AppendButton(page, pool, round, game, 1);
+  AppendButton(page, pool, round, game, 2);
+  page += "<p class=\"game-note\" id=\"note-" + where + "\" role=\"status\"></p></div>\n";
+}
+
+std::string RoundHeading(int round, GameRange games) {
+  std::string heading = round == pool::kRounds ? std::string("Final") : "Round " + Number(round);
+  const std::string range = games.first == games.last
+                                ? "game " + Number(games.first)
+                                : "games " + Number(games.first) + "&#8211;" + Number(games.last);
+  return "<h3>" + heading + " <span class=\"range\">" + range + "</span></h3>";
+}
+
+void AppendHalf(std::string& page, const pool::Pool& pool, BracketHalf half) {
+  const bool left = half == BracketHalf::kLeft;
+  page += left ? "<section class=\"half half-left\" aria-label=\"First half of the field\">\n"
+               : "<section class=\"half half-right\" aria-label=\"Second half of the field\">\n";
+  for (int round = 1; round < pool::kRounds; ++round) {
+    const GameRange games = GamesInHalf(round, half);
+    page += "<div class=\"round round-" + Number(round) + "\">" + RoundHeading(round, games) +
+            "<div class=\"games\">\n";
+    for (int game = games.first; game <= games.last; ++game) {
+      const GamePlace place = PlaceInHalf(round, game - games.first + 1);
+      AppendGame(page, pool, round, game, " row-" + Number(place.row) + " span-" + Number(place.span));
+    }
+    page += "</div></div>\n";
+  }
+  page += "</section>\n";
+}
+
+void AppendFinal(std::string& page, const pool::Pool& pool) {
+  page += "<section class=\"middle\" aria-label=\"The final\"><div class=\"round round-6\">" +
+          RoundHeading(pool::kRounds, GamesInHalf(pool::kRounds, BracketHalf::kMiddle)) +
+          "<div class=\"games\">\n";
+  AppendGame(page, pool, pool::kRounds, 1, "");
+  page +=
+      "<p class=\"champion\">Champion: <strong id=\"champion\">not picked yet</strong></p>"
+      "</div></div></section>\n";
+}
+
+void AppendFieldData(std::string& page, const pool::Pool& pool) {
+  page += "<script type=\"application/json\" id=\"field-data\">{\"fingerprint\":\"" + FieldFingerprint(pool) +
+          "\",\"teams\":[";
+  for (int team = 0; team < pool::kTeams; ++team) {
+    if (team > 0)
+      page += ",";
+    page += JsonLatin1String(pool.teams[team]);
+  }
+  page += "]}</script>\n";
+}
+
+}  // namespace
+
+std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
+  const std::string title = EscapeHtml(options.title);
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+  page += kContentSecurityPolicy;
+  page +=
+      "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>" +
+      title + ": entry form</title>\n<style>\n";
+  page += assets::kEntryCss;
+  page += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + ": entry form</h1>\n";
+  if (pool.lastRound > 0) {
+    page +=
+        "<p class=\"late\" id=\"late-notice\" role=\"alert\">The tournament has begun: results are in "
+        "through round " +
+        Number(pool.lastRound) + ". The pool manager may not accept late entries.</p>\n";
+  }
+  page +=
+      "<p class=\"intro\">Type your name line, pick the winner of every game from round 1 to the final, then "
+      "save the exchange file and send it to the pool manager. Your choices stay in this browser until you "
+      "save or start again; nothing is sent anywhere.</p>\n";
+  if (!options.date.empty())
+    page += "<p class=\"date\">Form made " + EscapeHtml(options.date) + ".</p>\n";
+  page +=
+      "<noscript><p class=\"late\">This form needs JavaScript to save the exchange file.</p></noscript>\n"
+      "</header>\n<main>\n<section class=\"entry\" aria-label=\"Your entry\">\n"
+      "<label for=\"name-line\" class=\"prompt\"><span>Enter your name (first and last) followed by</span> "
+      "<span>your tiebreaker guess (total points in final game)</span> "
+      "<span>in brackets. For example &quot;Lorin Vastmoor [151]&quot;.</span></label>\n"
+      "<input type=\"text\" id=\"name-line\" maxlength=\"" +
+      Number(kNameLineLength) +
+      "\" autocomplete=\"off\" spellcheck=\"false\" aria-describedby=\"name-message file-name\">\n"
+      "<p class=\"message\" id=\"name-message\" role=\"alert\"></p>\n"
+      "<p class=\"file-name\" id=\"file-name\"></p>\n"
+      "<div class=\"actions\"><span id=\"picked-count\" aria-live=\"polite\">0 of " +
+      Number(pool::kGames) +
+      " games picked</span>"
+      "<button type=\"button\" id=\"save\">Save exchange file</button>"
+      "<button type=\"button\" id=\"start-again\">Start again</button></div>\n"
+      "<p class=\"message\" id=\"save-message\" role=\"alert\"></p>\n"
+      "</section>\n<div class=\"bracket\" id=\"bracket\">\n";
+  AppendHalf(page, pool, BracketHalf::kLeft);
+  AppendHalf(page, pool, BracketHalf::kRight);
+  AppendFinal(page, pool);
+  page += "</div>\n</main>\n";
+  AppendFieldData(page, pool);
+  page += "<script>\n";
+  page += assets::kEntryJs;
+  page += "</script>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace pages

@@ -1,0 +1,24 @@
+// Text from the pool files made fit for the places a page puts it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pages {
+
+// What a page allows itself: its own inline script and style, and nothing from anywhere else.
+inline constexpr char kContentSecurityPolicy[] =
+    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; "
+    "base-uri 'none'; form-action 'none'";
+
+// A text of the pool files as the console's screen shows it, in UTF-8: bytes 128 to 255 as Latin-1,
+// the control characters 0 to 31 and 127 as ^ and a letter, 128 to 159 as ~ and a letter.
+std::string ScreenText(std::string_view bytes);
+// UTF-8 text escaped for HTML text and for an attribute value in double quotes.
+std::string EscapeHtml(std::string_view text);
+// A JSON string whose characters are the bytes taken as Latin-1 code points, so that a script gets the
+// bytes back exactly. Everything outside printable ASCII, and < > & ' ", is written as \u00XX, so the
+// string can stand inside a script element: neither </script> nor <!-- can appear in it.
+std::string JsonLatin1String(std::string_view bytes);
+
+}  // namespace pages
