@@ -84,7 +84,7 @@ std::string RoundHeading(int round, GameRange games) {
   const std::string range = games.first == games.last
                                 ? "game " + Number(games.first)
                                 : "games " + Number(games.first) + "&#8211;" + Number(games.last);
-  return "<h3>" + heading + " <span class=\"range\">" + range + "</span></h3>";
+  return "<h2>" + heading + " <span class=\"range\">" + range + "</span></h2>";
 }
 
 void AppendHalf(std::string& page, const pool::Pool& pool, BracketHalf half) {
