@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "page_writer/assets.h"
+#include "page_assets.h"
 #include "page_writer/bracket_layout.h"
 #include "page_writer/html_text.h"
 #include "page_writer/pages.h"
@@ -132,11 +132,11 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"";
-  page += kContentSecurityPolicy;
+  page += ContentSecurityPolicy(assets::kEntryJsSha256, assets::kEntryCssSha256);
   page +=
       "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>" +
-      title + ": entry form</title>\n<style>\n";
+      title + ": entry form</title>\n<style>";
   page += assets::kEntryCss;
   page += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + ": entry form</h1>\n";
   if (pool.lastRound > 0) {
@@ -174,7 +174,7 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
   AppendFinal(page, pool);
   page += "</div>\n</main>\n";
   AppendFieldData(page, pool);
-  page += "<script>\n";
+  page += "<script>";
   page += assets::kEntryJs;
   page += "</script>\n</body>\n</html>\n";
   return page;

@@ -2,6 +2,7 @@
 #include "page_writer/html_text.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace pages {
 
@@ -22,7 +23,31 @@ void AppendUtf8(std::string& out, unsigned char latin1) {
   }
 }
 
+// The base64 form of a SHA-256 digest given in hexadecimal, as a Content-Security-Policy source names it.
+std::string HashSource(std::string_view hexDigest) {
+  constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i + 1 < hexDigest.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(hexDigest.substr(i, 2)), nullptr, 16)));
+  std::string out = "'sha256-";
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    const unsigned value =
+        bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+    out += kBase64[value >> 18 & 63];
+    out += kBase64[value >> 12 & 63];
+    out += left > 1 ? kBase64[value >> 6 & 63] : '=';
+    out += left > 2 ? kBase64[value & 63] : '=';
+  }
+  return out + "'";
+}
+
 }  // namespace
+
+std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_view styleSha256) {
+  return "default-src 'none'; script-src " + HashSource(scriptSha256) + "; style-src " +
+         HashSource(styleSha256) + "; base-uri 'none'; form-action 'none'";
+}
 
 std::string ScreenText(std::string_view bytes) {
   std::string out;

@@ -6,10 +6,9 @@
 
 namespace pages {
 
-// What a page allows itself: its own inline script and style, and nothing from anywhere else.
-inline constexpr char kContentSecurityPolicy[] =
-    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; "
-    "base-uri 'none'; form-action 'none'";
+// What a page allows itself: its own inline script and style, named by the SHA-256 of each (given in
+// hexadecimal), and nothing from anywhere else.
+std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_view styleSha256);
 
 // A text of the pool files as the console's screen shows it, in UTF-8: bytes 128 to 255 as Latin-1,
 // the control characters 0 to 31 and 127 as ^ and a letter, 128 to 159 as ~ and a letter.
