@@ -136,6 +136,16 @@ TEST_F(WeightsTest, TheProgramEndingWhileAskingKeepsTheOldWeights) {
   EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
 }
 
+TEST_F(WeightsTest, TheNewWeightsKeepThePermissionsOfTheFile) {
+  WriteFile("WEIGHTS.DAT", "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
+  std::filesystem::permissions("WEIGHTS.DAT",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  EXPECT_EQ(std::filesystem::status("WEIGHTS.DAT").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 class WeightsFileDeathTest : public WeightsTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(WeightsFileDeathTest, ValueThatIsNoWeightIsTheBadNumberError) {

@@ -397,13 +397,20 @@ bool CreateReplacement(TextWriter& writer, const std::string& name, int& error) 
   // The file itself is only tried: one that exists must take writing, as it would if it were written in
   // place.
   const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd >= 0) {
-    close(fd);
-  } else if (errno != ENOENT) {
+  if (fd < 0 && errno != ENOENT) {
     error = errno;
     return false;
   }
-  return OpenForWriting(writer, ReplacementName(name), O_CREAT | O_TRUNC, error);
+  struct stat status {};
+  const bool exists = fd >= 0 && fstat(fd, &status) == 0;
+  if (fd >= 0)
+    close(fd);
+  if (!OpenForWriting(writer, ReplacementName(name), O_CREAT | O_TRUNC, error))
+    return false;
+  // The new version keeps the permissions of the file it replaces.
+  if (exists && fchmod(writer.fd, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
+    RunTimeError(errno);
+  return true;
 }
 
 void ReplaceWithWritten(TextWriter& writer, const std::string& name) {
