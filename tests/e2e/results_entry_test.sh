@@ -51,6 +51,7 @@ wait_for "R) Enter the results for round 2"
 check "the menu says round 1 is in" test "$(screen_text | sed -n 4p)" = "  Results are in through round 1"
 check "ROUND1.DAT holds the 32 winners in CR LF lines" test "$(cat "$pool/ROUND1.DAT")" = "${expected%$'\n'}"
 check "every line ends in CR LF" test "$(grep -c $'\r$' "$pool/ROUND1.DAT")" = 32
+check "the new version took the results file's place" test ! -e "$pool/ROUND1.TMP"
 
 keys Escape
 check "Escape at the menu ends with status 0" test "$(wait_for_exit)" = 0
