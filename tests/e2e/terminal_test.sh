@@ -47,22 +47,26 @@ keys q
 check "the notice ends the program with status 0" test "$(wait_for_exit)" = 0
 stop_terminal
 
-# check_signal_end WHAT STATUS ACTION...: the menu, then ACTION; the program ends with STATUS and gives the
-# terminal back as it found it.
+# check_signal_end WHAT SIGNAL ACTION...: the menu, then ACTION; the program ends by SIGNAL and gives the
+# terminal back as it found it: its settings, its normal screen and its normal keypad.
 check_signal_end() {
-  local what=$1 expected=$2
+  local what=$1 signal=$2
   shift 2
   start_terminal "$pool" "'$HOOPLAN'"
   wait_for "C) Create a .BKT file of your picks"
   "$@"
-  check "$what ends the program" test "$(wait_for_exit)" = "$expected"
-  check "terminal restored after $what" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+  check "$what ends the program by that signal" test "$(wait_for_exit)" = "signal $(kill -l "$signal")"
+  check "terminal settings restored after $what" cmp -s "$WORK/stty.before" "$WORK/stty.after"
+  check "normal screen and keypad after $what" \
+    test "$(tmux -L "$SOCKET" display-message -p -t 0 '#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}')" = 000
   stop_terminal
 }
-# Only the program in this test's own pane: other tests may be running the same binary.
-terminate() { pkill -TERM -P "$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')" -f "$HOOPLAN"; }
-check_signal_end SIGTERM 143 terminate
-check_signal_end 'Ctrl-\' 131 keys 'C-\'
+send_signal() { kill -s "$1" "$(cat "$WORK/pid")"; }
+for signal in HUP TERM USR1 USR2 ALRM XCPU VTALRM PROF STKFLT IO PWR RTMIN RTMAX; do
+  check_signal_end "SIG$signal" "$signal" send_signal "$signal"
+done
+check_signal_end Ctrl-C INT keys C-c
+check_signal_end 'Ctrl-\' QUIT keys 'C-\'
 
 # A terminal whose size changes (the resize shows up in its own session: tmux keeps the old colours in
 # the grid it resizes, so the restored-terminal checks above are made without one).

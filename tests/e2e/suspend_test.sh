@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Ctrl-Z from a shell with job control, on each terminal description in turn: the terminal is given back
+# and the program stops; on fg the screen is drawn again as it was and the program waits for the same key.
+set -u
+source "$(dirname "$0")/lib.sh" "$@"
+
+# same_screen FILE: the screen as seen becomes the one saved in FILE.
+same_screen() {
+  local tries=0
+  until visible_screen | cmp -s - "$1"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || return 1
+    sleep 0.1
+  done
+}
+
+for term in tmux-256color screen-256color xterm-256color linux; do
+  pool=$(make_pool "pool-$term")
+  start_shell "$pool"
+  wait_for '$'
+  keys "stty -g > '$WORK/stty.shell'" Enter
+  wait_for_file "$WORK/stty.shell"
+  keys "TERM=$term '$HOOPLAN'" Enter
+  wait_for "C) Create a .BKT file of your picks"
+  keys r
+  wait_for "Round: 1     Game: 1"
+  visible_screen > "$WORK/chooser"
+
+  keys C-z
+  wait_for "Stopped"
+  check "$term: the program is stopped" \
+    test "$(ps -o stat= -p "$(pgrep -P "$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')")")" = T
+  check "$term: normal screen and keypad while stopped" \
+    test "$(tmux -L "$SOCKET" display-message -p -t 0 '#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}')" = 000
+  keys "stty -g > '$WORK/stty.stopped.tmp'; mv '$WORK/stty.stopped.tmp' '$WORK/stty.stopped'" Enter
+  wait_for_file "$WORK/stty.stopped"
+  check "$term: terminal settings restored while stopped" cmp -s "$WORK/stty.shell" "$WORK/stty.stopped"
+
+  keys fg Enter
+  check "$term: fg draws the screen again as it was" same_screen "$WORK/chooser"
+  keys 2
+  check "$term: and the chooser takes the key it waited for" wait_for "Round: 1     Game: 2"
+  stop_terminal
+done
+
+finish
