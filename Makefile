@@ -3,10 +3,11 @@
 BUILD      := build
 TEST_BUILD := build-test
 FUZZ_BUILD := build-fuzz
+TSAN_BUILD := build-tsan
 POOL       := $(BUILD)/pool
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup run test bench fuzz release package clean
+.PHONY: all setup run test tsan bench fuzz release package clean
 
 all: release
 
@@ -25,6 +26,12 @@ test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOPLAN_SANITIZE=ON -DHOOPLAN_TESTS=ON
 	cmake --build $(TEST_BUILD)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests of the reports that run on several threads, under ThreadSanitizer.
+tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOPLAN_TSAN=ON -DHOOPLAN_TESTS=ON
+	cmake --build $(TSAN_BUILD) --target hooplan_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/hooplan_tests --gtest_filter='RecordSharesTest.*:PicksFiles/*'
 
 bench: release
 	@tools/install-packages bench
@@ -47,4 +54,4 @@ fuzz:
 # The season played by `make run` in $(POOL) stays; `rm -rf $(POOL)` starts it afresh.
 clean:
 	if [ -d $(BUILD) ]; then find $(BUILD) -mindepth 1 -maxdepth 1 ! -name pool -exec rm -rf {} +; fi
-	rm -rf $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(TEST_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

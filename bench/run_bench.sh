@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# The standings benchmark: key P end to end on the release binary, run headless in generated pools of
-# 100,000 and 1,000,000 players, against `wc -l` on the same picks file.
+# The big reports' benchmark, end to end on the release binary run headless in generated pools of 100,000
+# and 1,000,000 players: key P against `wc -l` on the same picks file, on every core, on two and on one
+# (taskset), and key A against `cp` of the report it wrote.
 # Usage: bench/run_bench.sh BUILD-DIR   (run by `make bench` after the release build)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 hooplan="$build/hooplan"
-runs=5
+runs=${BENCH_RUNS:-5}
 sizes=(100000 1000000)
 # Targets at the largest pool.
-max_ratio_to_wc=6
+max_p_to_wc=1.5
+max_p_to_wc_one_core=4
+max_a_to_cp=2
 max_scaling=11
 max_bytes_per_player=100
-
-if [ ! -x /usr/bin/time ]; then
-  echo "the benchmark needs /usr/bin/time for the peak memory: tools/install-packages bench installs it" >&2
-  exit 1
-fi
 
 cmake --build "$build" --target make_bench_pool >/dev/null
 
@@ -27,15 +25,45 @@ elapsed() {
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
 }
 
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+# The median, smallest and largest of the numbers on standard input.
+summary() {
+  sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
 
-run_standings() {
-  printf 'Pout.txt\n \033' | "$hooplan"
+# The report is removed before each run, so that neither the report nor the copy pays for emptying an
+# old file of the same size.
+standings() {
+  rm -f out.txt
+  printf 'Pout.txt\n \033' | "$@" "$hooplan"
+}
+all_picks() {
+  rm -f out.txt
+  printf 'Aout.txt\n \033' | "$hooplan"
+}
+copy_report() {
+  rm -f copy.txt
+  cp out.txt copy.txt
+}
+one_core() { taskset -c 0 "$@"; }
+two_cores() { taskset -c 0,1 "$@"; }
+
+# What the first line of the report of the pool must be, and the number of pages.
+check() {
+  local what=$1 expected=$2
+  if [ "$(head -n 1 out.txt | tr -d '\r')" != "$expected" ]; then
+    echo "$what is wrong: $(head -n 1 out.txt)" >&2
+    exit 1
+  fi
 }
 
-declare -A p_median wc_median peak_kb
+# Peak memory in KB of the key presses given.
+peak_kb() {
+  rm -f out.txt
+  { printf '%s' "$1" | /usr/bin/time -v "$hooplan" >/dev/null; } 2>&1 |
+    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
+}
+
+declare -A figures
 for players in "${sizes[@]}"; do
   pool="$build/bench/pool-$players"
   if [ ! -f "$pool/HOOPLAN.DAT" ]; then
@@ -44,42 +72,69 @@ for players in "${sizes[@]}"; do
   fi
   cd "$pool"
   # One run of each first, so that every timed run finds the file in the page cache.
-  run_standings
+  standings
+  check "the standings of $players players" "  There are $players total players."
   wc -l HOOPLAN.DAT >/dev/null
-  expected="  There are $players total players."
-  if [ "$(head -n 1 out.txt | tr -d '\r')" != "$expected" ]; then
-    echo "the standings of $players players are wrong: $(head -n 1 out.txt)" >&2
-    exit 1
-  fi
-  p_times=()
-  wc_times=()
+  all_picks
+  check "the all picks report of $players players" "*************************  $(head -n 1 HOOPLAN.DAT | tr -d '\r') *************************"
+  declare -A times=()
   for ((run = 1; run <= runs; run++)); do
-    p_times+=("$(elapsed run_standings)")
-    wc_times+=("$(elapsed wc -l HOOPLAN.DAT)")
+    times[p]+="$(elapsed standings) "
+    times[wc]+="$(elapsed wc -l HOOPLAN.DAT) "
+    times[p1]+="$(elapsed standings one_core) "
+    times[wc1]+="$(elapsed one_core wc -l HOOPLAN.DAT) "
+    times[p2]+="$(elapsed standings two_cores) "
+    times[a]+="$(elapsed all_picks) "
+    times[cp]+="$(elapsed copy_report) "
   done
-  p_median[$players]=$(printf '%s\n' "${p_times[@]}" | median)
-  wc_median[$players]=$(printf '%s\n' "${wc_times[@]}" | median)
-  peak_kb[$players]=$( { printf 'Pout.txt\n \033' | /usr/bin/time -v "$hooplan" >/dev/null; } 2>&1 |
-    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-  echo "$players players: P ${p_times[*]} s; wc -l ${wc_times[*]} s"
+  rm -f copy.txt
+  for key in p wc p1 wc1 p2 a cp; do
+    figures[$players.$key]=$(printf '%s\n' ${times[$key]} | summary)
+  done
+  figures[$players.p_kb]=$(peak_kb $'Pout.txt\n \033')
+  figures[$players.a_kb]=$(peak_kb $'Aout.txt\n \033')
+  rm -f out.txt
+  echo "$players players: P ${times[p]}s; wc -l ${times[wc]}s; P on one core ${times[p1]}s; wc -l on one core ${times[wc1]}s; P on two cores ${times[p2]}s; A ${times[a]}s; cp ${times[cp]}s"
 done
 
+median() { echo "${figures[$1]}" | cut -d' ' -f1; }
+spread() { echo "${figures[$1]}" | awk '{ printf "%.3f-%.3f", $2, $3 }'; }
+
 echo
-printf '%-10s %12s %12s %10s %14s %16s\n' players "P median s" "wc -l s" "P / wc" "peak memory" "bytes / player"
+echo "Medians of $runs runs, smallest-largest after them, in seconds:"
+printf '%-9s %-20s %-20s %-20s %-20s %-20s %-20s %-20s\n' players P "wc -l" "P, one core" "wc -l, one core" \
+  "P, two cores" A "cp of A's report"
 for players in "${sizes[@]}"; do
-  awk -v n="$players" -v p="${p_median[$players]}" -v w="${wc_median[$players]}" -v k="${peak_kb[$players]}" \
-    'BEGIN { printf "%-10d %12.3f %12.3f %10.2f %11.1f MB %16.1f\n", n, p, w, p / w, k / 1024, k * 1024 / n }'
+  row=$(printf '%-9s' "$players")
+  for key in p wc p1 wc1 p2 a cp; do
+    row+=$(printf ' %-20s' "$(median "$players.$key") ($(spread "$players.$key"))")
+  done
+  echo "$row"
+done
+echo
+printf '%-9s %10s %16s %12s %10s %16s %16s\n' players "P / wc" "one core P / wc" "two cores" "A / cp" "P peak memory" "A peak memory"
+for players in "${sizes[@]}"; do
+  awk -v n="$players" -v p="$(median "$players.p")" -v w="$(median "$players.wc")" -v p1="$(median "$players.p1")" \
+    -v w1="$(median "$players.wc1")" -v p2="$(median "$players.p2")" -v a="$(median "$players.a")" \
+    -v c="$(median "$players.cp")" -v pk="${figures[$players.p_kb]}" -v ak="${figures[$players.a_kb]}" \
+    'BEGIN { printf "%-9d %10.2f %16.2f %12.2f %10.2f %13.1f MB %13.1f MB\n", n, p / w, p1 / w1, p2 / w, a / c, pk / 1024, ak / 1024 }'
 done
 
 small=${sizes[0]}
 large=${sizes[-1]}
-verdict=$(awk -v ps="${p_median[$small]}" -v pl="${p_median[$large]}" -v wl="${wc_median[$large]}" \
-  -v k="${peak_kb[$large]}" -v n="$large" -v r="$max_ratio_to_wc" -v s="$max_scaling" -v b="$max_bytes_per_player" '
+verdict=$(awk -v ps="$(median "$small.p")" -v pl="$(median "$large.p")" -v wl="$(median "$large.wc")" \
+  -v p1="$(median "$large.p1")" -v w1="$(median "$large.wc1")" -v as="$(median "$small.a")" \
+  -v al="$(median "$large.a")" -v cl="$(median "$large.cp")" -v k="${figures[$large.p_kb]}" -v n="$large" \
+  -v r="$max_p_to_wc" -v r1="$max_p_to_wc_one_core" -v ra="$max_a_to_cp" -v s="$max_scaling" \
+  -v b="$max_bytes_per_player" '
   BEGIN {
-    ratio = pl / wl; scaling = pl / ps; bytes = k * 1024 / n
-    printf "\n10x the players takes %.2fx the time (target at most %d)\n", scaling, s
-    printf "at %d players: P is %.2fx wc -l (target under %d), %.1f bytes per player (target under %d)\n", n, ratio, r, bytes, b
-    print (ratio < r && scaling <= s && bytes < b) ? "PASS" : "FAIL"
+    ratio = pl / wl; ratio1 = p1 / w1; ratioA = al / cl; scaling = pl / ps; scalingA = al / as
+    bytes = k * 1024 / n
+    printf "\nat %d players: P is %.2fx wc -l (target at most %s), %.2fx on one core (at most %s); A is %.2fx cp (at most %s)\n", n, ratio, r, ratio1, r1, ratioA, ra
+    printf "10x the players takes %.2fx the time for P and %.2fx for A (target at most %d)\n", scaling, scalingA, s
+    printf "P holds %.1f bytes per player (target under %d)\n", bytes, b
+    pass = ratio <= r && ratio1 <= r1 && ratioA <= ra && scaling <= s && scalingA <= s && bytes < b
+    print pass ? "PASS" : "FAIL"
   }')
 echo "$verdict"
 [ "$(echo "$verdict" | tail -n 1)" = PASS ]

@@ -1,9 +1,11 @@
 // The all picks report from a picks file with any content, written to a file: one page of the same
 // number of lines for every record, a short last record included.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "fuzz_support.h"
@@ -17,8 +19,8 @@ namespace {
 
 constexpr char kReportName[] = "REPORT.TXT";
 
-// Lines of the report of the picks file, or a failed check.
-std::size_t ReportLines(std::string_view picks) {
+// The report and the screen of the picks file, or a failed check.
+std::pair<std::string, std::string> RunAllPicks(std::string_view picks) {
   const InScratchFolder scratch;
   WriteField();
   WriteFile(kPicksFileName, picks);
@@ -30,8 +32,12 @@ std::size_t ReportLines(std::string_view picks) {
   CheckScreenIsPrintable();
   if (!RunFlag)
     Fail("the all picks report ended the session");
+  return {ReadFile(kReportName), ScreenText()};
+}
+
+std::size_t ReportLines(std::string_view picks) {
   std::size_t lines = 0;
-  for (char c : ReadFile(kReportName))
+  for (char c : RunAllPicks(picks).first)
     lines += c == '\n';
   return lines;
 }
@@ -42,7 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::size_t pageLines = ReportLines(std::string(kRecordLines, '\n'));
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   const std::size_t records = (ReferenceLines(content, kLineLength).size() + kRecordLines - 1) / kRecordLines;
-  if (ReportLines(content) != records * pageLines)
+  const auto single = RunAllPicks(content);
+  if (static_cast<std::size_t>(std::count(single.first.begin(), single.first.end(), '\n')) !=
+      records * pageLines)
     Fail("the report does not have one whole page per record");
+  std::pair<std::string, std::string> several;
+  OnSeveralThreads(content, [&] { several = RunAllPicks(content); });
+  if (several != single)
+    Fail("the all picks report on several threads differs from the one on one thread");
   return 0;
 }

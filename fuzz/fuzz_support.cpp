@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "console/console.h"
+#include "console/record_shares.h"
 #include "shell/shell.h"
 
 namespace fuzz_support {
@@ -120,6 +121,23 @@ std::vector<std::string> ReferenceLines(std::string_view text, std::size_t maxLe
 void Fail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
+}
+
+std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= console::kScreenRows; ++row)
+    text += console::ScreenRow(row) + '\n';
+  return text;
+}
+
+void OnSeveralThreads(std::string_view input, const std::function<void()>& report) {
+  constexpr std::size_t kThreads = 3;
+  // Pieces of 1 to 97 characters, so that the cuts fall anywhere in lines and records.
+  constexpr std::size_t kPieceSizes = 97;
+  const console::ShareSettings program = console::Shares;
+  console::Shares = {1, 1 + std::hash<std::string_view>{}(input) % kPieceSizes, kThreads};
+  report();
+  console::Shares = program;
 }
 
 }  // namespace fuzz_support

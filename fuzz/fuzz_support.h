@@ -42,4 +42,10 @@ void WriteField();
 std::vector<std::string> ReferenceLines(std::string_view text, std::size_t maxLength);
 [[noreturn]] void Fail(const char* what);
 
+// The whole screen, row after row.
+std::string ScreenText();
+// Runs the report on several threads, over a picks file cut in pieces of a few characters whose size
+// follows from the input, and then goes back to the settings of the program.
+void OnSeveralThreads(std::string_view input, const std::function<void()>& report);
+
 }  // namespace fuzz_support

@@ -17,7 +17,6 @@ using namespace fuzz_support;
 
 namespace {
 
-
 void WritePool() {
   WriteField();
   std::string winners;
@@ -28,10 +27,17 @@ void WritePool() {
   WriteFile(kWeightsFileName, "1\r\n2\r\n4\r\n8\r\n16\r\n32\r\n");
 }
 
-}  // namespace
+// What the standings left: the report, the screen, the end of the session or not, the players read.
+struct Outcome {
+  bool written = false;
+  std::string report;
+  std::string screen;
+  bool runFlag = false;
+  std::int32_t players = 0;
+  bool operator==(const Outcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view content(reinterpret_cast<const char*>(data), size);
+Outcome RunStandings(std::string_view content) {
   const InScratchFolder scratch;
   WritePool();
   WriteFile(kPicksFileName, content);
@@ -41,13 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!RunGuarded(ShowStandings))
     Fail("the standings ended in a run-time error");
   CheckScreenIsPrintable();
+  const bool written = FileExists("REPORT.TXT");
+  return {written, written ? ReadFile("REPORT.TXT") : "", ScreenText(), RunFlag, PlayerCount};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  const Outcome single = RunStandings(content);
   const std::size_t lines = ReferenceLines(content, kLineLength).size();
   const bool whole = lines % kRecordLines == 0;
-  if (RunFlag != whole)
+  if (single.runFlag != whole)
     Fail("a short record was not reported, or a whole one was");
-  if (static_cast<std::size_t>(PlayerCount) != (lines + kRecordLines - 1) / kRecordLines)
+  if (static_cast<std::size_t>(single.players) != (lines + kRecordLines - 1) / kRecordLines)
     Fail("not every record was read");
-  if (whole && !FileExists("REPORT.TXT"))
+  if (whole && !single.written)
     Fail("no report was written");
+  Outcome several;
+  OnSeveralThreads(content, [&] { several = RunStandings(content); });
+  if (several != single)
+    Fail("the standings on several threads differ from those on one");
   return 0;
 }

@@ -31,15 +31,20 @@ struct PageText {
   std::size_t capacity = 0;
 };
 
+// Room for pages of this many characters in all.
+void ReservePages(PageText& pages, std::size_t capacity) {
+  if (capacity <= pages.capacity)
+    return;
+  auto text = std::make_unique_for_overwrite<char[]>(capacity);
+  std::copy_n(pages.text.get(), pages.size, text.get());
+  pages.text = std::move(text);
+  pages.capacity = capacity;
+}
+
 // Where the next page goes, with room for a page of the given length behind it.
 char* RoomForPage(PageText& pages, std::size_t length) {
-  if (pages.capacity - pages.size < length) {
-    const std::size_t capacity = std::max(2 * pages.capacity, pages.size + length);
-    auto text = std::make_unique_for_overwrite<char[]>(capacity);
-    std::copy_n(pages.text.get(), pages.size, text.get());
-    pages.text = std::move(text);
-    pages.capacity = capacity;
-  }
+  if (pages.capacity - pages.size < length)
+    ReservePages(pages, std::max(2 * pages.capacity, pages.size + length));
   return pages.text.get() + pages.size;
 }
 
@@ -84,6 +89,9 @@ void AddSharePages(const console::RecordShare& share, PageSlot& slot) {
   console::TextReader picks;
   if (!console::OpenShare(picks, kPicksFileName, share, slot.readError))
     return;
+  // The pages of the usual record are about a quarter longer than it, each pick at its full width.
+  const std::uint64_t text = std::min(share.end - share.begin, console::Shares.shareCharacters);
+  ReservePages(slot.pages, static_cast<std::size_t>(text + text / 4) + kLineLength + kPageBeyondName);
   const auto nextPick = [&picks](int, int) { return console::ReadTextLine(picks, kTeamNameLength); };
   while (!console::AtEndOfText(picks))
     AddPicksPage(slot.pages, console::ReadTextLine(picks, kLineLength), nextPick);
