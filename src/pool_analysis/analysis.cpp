@@ -25,12 +25,14 @@ Tournament DescribeTournament(const pool::Pool& pool) {
   tournament.openGames = pool::kGames - tournament.firstOpenGame;
   for (int team = 0; team < pool::kTeams; ++team) {
     tournament.pickOf[team] = pool::kEmptyPick;
+    tournament.distinctTeams = tournament.distinctTeams && !pool.teams[team].empty();
     if (pool.teams[team].empty())
       continue;
     tournament.pickOf[team] = static_cast<std::uint8_t>(team);
     for (int earlier = 0; earlier < team; ++earlier) {
       if (pool.teams[earlier] == pool.teams[team]) {
         tournament.pickOf[team] = static_cast<std::uint8_t>(earlier);
+        tournament.distinctTeams = false;
         break;
       }
     }

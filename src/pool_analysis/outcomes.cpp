@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace analysis::detail {
 
@@ -17,14 +16,7 @@ constexpr std::size_t kBlock = 1024;
 constexpr std::size_t kSimulationBatch = 1024;
 // Half the 95 % interval of a mean, in standard errors.
 constexpr double kNormalQuantile95 = 1.959963984540054;
-// The search tries a player's outcome against at most this many of the strongest other candidates, and
-// stops once it has scored this many of them in all.
-constexpr std::size_t kMostContenders = std::size_t{1} << 16;
-constexpr std::uint64_t kSearchBudget = std::uint64_t{1} << 29;
-constexpr std::size_t kSearchChunk = 1024;
 constexpr std::int32_t kNoTotal = std::numeric_limits<std::int32_t>::min();
-
-using Winners = std::array<std::uint8_t, pool::kGames>;
 
 // A block of candidates with their picks of the undecided games, game after game.
 struct CandidateBlock {
@@ -95,11 +87,6 @@ std::vector<Best> MergeWorkers(std::vector<std::vector<Best>>& perWorker) {
       Merge(merged[outcome], perWorker[worker][outcome]);
   }
   return merged;
-}
-
-WinningOutcome WinningOutcomeOf(const Winners& winners) {
-  const auto [champion, runnerUp] = Finalists(winners);
-  return {champion, runnerUp};
 }
 
 // A depth-first walk of every outcome of the undecided games for one block, with the block's totals
@@ -287,111 +274,6 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     result.chance = mean;
     result.margin = kNormalQuantile95 * std::sqrt(variance / runs);
   }
-}
-
-namespace {
-
-// A candidate's best outcome: each undecided game goes to the player's pick when it plays in that game,
-// otherwise to the team of the two that the player picks to go further.
-Winners BestOutcomeFor(const Tournament& tournament, const pool::Pool& pool, std::uint32_t player) {
-  Winners winners = tournament.winner;
-  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
-    const int round = tournament.round[game];
-    const auto teams = Meeting(winners, game, round);
-    int side = 0;
-    // The games that the winner goes on to: this one, then one of the next round, and so on.
-    for (int later = game, laterRound = round; laterRound <= pool::kRounds; ++laterRound) {
-      const std::uint8_t pick = pool.picks[later][player];
-      if (pick == tournament.pickOf[teams[0]] || pick == tournament.pickOf[teams[1]]) {
-        side = pick == tournament.pickOf[teams[0]] ? 0 : 1;
-        break;
-      }
-      if (laterRound < pool::kRounds)
-        later = pool::GameIndex(laterRound + 1, (later - pool::GameIndex(laterRound, 1)) / 2 + 1);
-    }
-    winners[game] = teams[side];
-  }
-  return winners;
-}
-
-}  // namespace
-
-void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-                    std::vector<PlayerResult>& results, std::string& notice) {
-  const auto open = static_cast<std::size_t>(tournament.openGames);
-  // The candidates, strongest first; the picks of the first kMostContenders side by side.
-  std::vector<std::uint32_t> order(candidates.players.size());
-  std::iota(order.begin(), order.end(), 0u);
-  const auto maxOf = [&](std::uint32_t candidate) {
-    return results[candidates.players[candidate]].maxPossible;
-  };
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
-  });
-  const std::size_t contenders = std::min(order.size(), kMostContenders);
-  std::vector<std::uint8_t> contenderPicks(contenders * open);
-  for (std::size_t k = 0; k < contenders; ++k) {
-    for (std::size_t i = 0; i < open; ++i)
-      contenderPicks[k * open + i] = pool.picks[tournament.firstOpenGame + i][candidates.players[order[k]]];
-  }
-  std::vector<std::int32_t> weights(open);
-  for (std::size_t i = 0; i < open; ++i)
-    weights[i] = tournament.weight[tournament.firstOpenGame + i];
-  const auto finalOf = [&](const std::uint8_t* picks, std::int32_t decided, const std::uint8_t* values) {
-    std::int32_t total = decided;
-    for (std::size_t i = 0; i < open; ++i)
-      total += picks[i] == values[i] ? weights[i] : 0;
-    return total;
-  };
-
-  std::vector<std::uint32_t> pending;
-  for (const std::uint32_t candidate : order) {
-    if (!results[candidates.players[candidate]].winsIf)
-      pending.push_back(candidate);
-  }
-  const unsigned workers = WorkerCount();
-  std::uint64_t spent = 0;
-  std::size_t done = 0;
-  while (done < pending.size() && spent < kSearchBudget) {
-    const std::size_t chunk = std::min(kSearchChunk, pending.size() - done);
-    std::vector<std::uint64_t> cost(chunk);
-    ForEachItem(chunk, workers, [&](std::size_t item, unsigned) {
-      const std::uint32_t candidate = pending[done + item];
-      const std::uint32_t player = candidates.players[candidate];
-      const Winners winners = BestOutcomeFor(tournament, pool, player);
-      std::vector<std::uint8_t> values(open);
-      std::vector<std::uint8_t> own(open);
-      for (std::size_t i = 0; i < open; ++i) {
-        values[i] = tournament.pickOf[winners[tournament.firstOpenGame + i]];
-        own[i] = pool.picks[tournament.firstOpenGame + i][player];
-      }
-      const std::int32_t bar = finalOf(own.data(), candidates.decided[candidate], values.data());
-      // Only a candidate whose maximum lies above the bar can pass it.
-      bool first = true;
-      std::size_t k = 0;
-      for (; k < order.size() && maxOf(order[k]) > bar; ++k) {
-        if (k == contenders) {
-          first = false;
-          break;
-        }
-        if (order[k] != candidate &&
-            finalOf(contenderPicks.data() + k * open, candidates.decided[order[k]], values.data()) > bar) {
-          first = false;
-          break;
-        }
-      }
-      cost[item] = k;
-      if (first) {
-        results[player].winsIf = WinningOutcomeOf(winners);
-        results[player].status = Status::kCanStillWin;
-      }
-    });
-    spent += std::accumulate(cost.begin(), cost.end(), std::uint64_t{0});
-    done += chunk;
-  }
-  if (done < pending.size())
-    notice = "The search for a winning outcome stopped before it tried " +
-             std::to_string(pending.size() - done) + " players; they are shown open.";
 }
 
 }  // namespace analysis::detail

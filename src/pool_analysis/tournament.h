@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
 
 namespace analysis::detail {
@@ -23,6 +24,8 @@ struct Tournament {
   std::array<std::uint8_t, pool::kGames> round{};
   // The pick value that names team t: its first team of that name, or the empty pick for an empty name.
   std::array<std::uint8_t, pool::kTeams> pickOf{};
+  // Whether every team has a name of its own, so that a pick names one team.
+  bool distinctTeams = true;
   // The winners of decided games as team numbers.
   std::array<std::uint8_t, pool::kGames> winner{};
   // live[g][v]: whether a pick value v for undecided game g names a team still in the tournament whose
@@ -32,9 +35,11 @@ struct Tournament {
 
 Tournament DescribeTournament(const pool::Pool& pool);
 
+// The winner of every game, as team numbers.
+using Winners = std::array<std::uint8_t, pool::kGames>;
+
 // The two teams that meet in game g once the games before it have winners.
-inline std::array<std::uint8_t, 2> Meeting(const std::array<std::uint8_t, pool::kGames>& winners, int game,
-                                           int round) {
+inline std::array<std::uint8_t, 2> Meeting(const Winners& winners, int game, int round) {
   const int indexInRound = game - pool::GameIndex(round, 1);
   if (round == 1)
     return {static_cast<std::uint8_t>(2 * indexInRound), static_cast<std::uint8_t>(2 * indexInRound + 1)};
@@ -43,7 +48,7 @@ inline std::array<std::uint8_t, 2> Meeting(const std::array<std::uint8_t, pool::
 }
 
 // The champion and the other finalist of a complete outcome.
-inline std::array<std::uint8_t, 2> Finalists(const std::array<std::uint8_t, pool::kGames>& winners) {
+inline WinningOutcome WinningOutcomeOf(const Winners& winners) {
   const std::uint8_t champion = winners[pool::kGames - 1];
   const int semiFinal = pool::GameIndex(pool::kRounds - 1, 1);
   const std::uint8_t runnerUp = winners[semiFinal] == champion ? winners[semiFinal + 1] : winners[semiFinal];

@@ -1,0 +1,547 @@
+// The search for a winning outcome while too many games are undecided to walk through every outcome.
+//
+// The outcome tried for a player gives every undecided game to the player's pick wherever it can still
+// win, so the player reaches the maximum possible there; only a candidate with a higher maximum can end
+// above. The strongest candidates are held sorted by their picks of the last games, the final first, so
+// that players who share those picks stand together: each range of equal leading picks is a node of a
+// tree. The search descends it, leaving out every range whose best maximum, less the points its picks
+// lose in the outcome tried, cannot pass the player's total.
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <numeric>
+
+#include "pool_analysis/outcomes.h"
+
+namespace analysis::detail {
+
+namespace {
+
+// How many of the strongest candidates the index holds; a player whose total in the outcome tried lies
+// below the maximum of one left out stays open.
+constexpr std::size_t kMostContenders = std::size_t{1} << 17;
+// How many of the last games sort the index.
+constexpr std::size_t kMostIndexedGames = 15;
+// Steps of the search in all, and for one player.
+constexpr std::uint64_t kSearchBudget = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMostStepsPerPlayer = std::uint64_t{1} << 18;
+// Players tried at the same time; the budget is looked at between such chunks, so that the players
+// tried do not depend on the speed of the threads.
+constexpr std::size_t kSearchChunk = 1024;
+
+// How many outcomes are tried for one player, each against the rivals that ended above in the ones before.
+constexpr int kAttempts = 4;
+// How many of the leaders are tried as players who outscore a player in every outcome.
+constexpr std::size_t kLeaders = 8;
+// The largest group of rivals in the walk of a player's outcomes, and the most steps of one walk.
+constexpr std::size_t kMostRivals = 64;
+constexpr std::uint64_t kMostNodes = std::uint64_t{1} << 12;
+
+enum class Rival { kNone, kAbove, kUnknown };
+
+class ContenderIndex {
+ public:
+  ContenderIndex(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                 const std::vector<PlayerResult>& results)
+      : tournament_(tournament), open_(static_cast<std::size_t>(tournament.openGames)) {
+    std::vector<std::uint32_t> order(candidates.players.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto maxOf = [&](std::uint32_t candidate) {
+      return results[candidates.players[candidate]].maxPossible;
+    };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
+    });
+    if (order.size() > kMostContenders) {
+      uncovered_ = maxOf(order[kMostContenders]);
+      order.resize(kMostContenders);
+    }
+    for (std::size_t i = 0; i < open_; ++i)
+      games_.push_back(i);
+    std::stable_sort(games_.begin(), games_.end(), [&](std::size_t a, std::size_t b) {
+      return tournament.round[tournament.firstOpenGame + a] > tournament.round[tournament.firstOpenGame + b];
+    });
+    games_.resize(std::min(games_.size(), kMostIndexedGames));
+    depth_ = games_.size();
+    const auto pickOf = [&](std::uint32_t candidate, std::size_t open) {
+      return pool.picks[tournament.firstOpenGame + open][candidates.players[candidate]];
+    };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      for (const std::size_t game : games_) {
+        if (pickOf(a, game) != pickOf(b, game))
+          return pickOf(a, game) < pickOf(b, game);
+      }
+      return a < b;
+    });
+    const std::size_t members = order.size();
+    members_ = order;
+    keys_.resize(members * depth_);
+    picks_.resize(members * open_);
+    decided_.resize(members);
+    std::vector<std::int32_t> maxima(members);
+    for (std::size_t m = 0; m < members; ++m) {
+      for (std::size_t d = 0; d < depth_; ++d)
+        keys_[m * depth_ + d] = pickOf(order[m], games_[d]);
+      for (std::size_t i = 0; i < open_; ++i)
+        picks_[m * open_ + i] = pickOf(order[m], i);
+      decided_[m] = candidates.decided[order[m]];
+      maxima[m] = maxOf(order[m]);
+    }
+    maxima_.push_back(std::move(maxima));
+    for (std::size_t span = 2; span <= members; span *= 2) {
+      const std::vector<std::int32_t>& below = maxima_.back();
+      std::vector<std::int32_t> level(members - span + 1);
+      for (std::size_t m = 0; m < level.size(); ++m)
+        level[m] = std::max(below[m], below[m + span / 2]);
+      maxima_.push_back(std::move(level));
+    }
+  }
+
+  // The lowest total that every contender left out of the index is sure not to pass.
+  std::int32_t Uncovered() const { return uncovered_; }
+
+  // Whether a contender ends above bar in the outcome whose undecided winners have these pick values; the
+  // candidate number of the one found goes into rival.
+  Rival FindAbove(const std::uint8_t* values, std::int32_t bar, std::uint64_t& steps,
+                  std::uint32_t& rival) const {
+    Search search{values, bar, steps, steps, 0};
+    const Rival found = Descend(0, 0, decided_.size(), 0, search);
+    rival = members_[search.member];
+    return found;
+  }
+
+  std::int32_t FinalOf(const std::uint8_t* picks, std::int32_t decided, const std::uint8_t* values) const {
+    std::int32_t total = decided;
+    for (std::size_t i = 0; i < open_; ++i)
+      total += picks[i] == values[i] ? tournament_.weight[tournament_.firstOpenGame + i] : 0;
+    return total;
+  }
+
+ private:
+  std::int32_t BestMaximum(std::size_t lo, std::size_t hi) const {
+    const auto level = static_cast<std::size_t>(std::bit_width(hi - lo) - 1);
+    const std::vector<std::int32_t>& maxima = maxima_[level];
+    return std::max(maxima[lo], maxima[hi - (std::size_t{1} << level)]);
+  }
+
+  struct Search {
+    const std::uint8_t* values;
+    std::int32_t bar;
+    std::uint64_t start;
+    std::uint64_t& steps;
+    std::size_t member;
+  };
+
+  // The members lo to hi - 1 share their first `depth` keys, whose picks lose `loss` points.
+  Rival Descend(std::size_t depth, std::size_t lo, std::size_t hi, std::int32_t loss, Search& search) const {
+    if (++search.steps - search.start > kMostStepsPerPlayer)
+      return Rival::kUnknown;
+    if (BestMaximum(lo, hi) - loss <= search.bar)
+      return Rival::kNone;
+    if (depth == depth_) {
+      for (std::size_t m = lo; m < hi; ++m) {
+        ++search.steps;
+        if (maxima_[0][m] - loss > search.bar &&
+            FinalOf(picks_.data() + m * open_, decided_[m], search.values) > search.bar) {
+          search.member = m;
+          return Rival::kAbove;
+        }
+      }
+      return Rival::kNone;
+    }
+    const std::size_t open = games_[depth];
+    const int game = tournament_.firstOpenGame + static_cast<int>(open);
+    const std::int32_t gain = std::max<std::int32_t>(0, tournament_.weight[game]);
+    const std::uint8_t winner = search.values[open];
+    const auto keyAt = [&](std::size_t m) { return keys_[m * depth_ + depth]; };
+    // The first member from `from` whose key is above value (or at least value, when `above` is false).
+    const auto boundary = [&](std::size_t from, std::uint8_t value, bool above) {
+      for (std::size_t count = hi - from; count > 0;) {
+        const std::size_t half = count / 2;
+        const std::uint8_t key = keyAt(from + half);
+        if (above ? key <= value : key < value) {
+          from += half + 1;
+          count -= half + 1;
+        } else {
+          count = half;
+        }
+      }
+      return from;
+    };
+    // The members whose pick wins go first: they lose nothing here and are the likeliest to end above.
+    const std::size_t winnersFrom = boundary(lo, winner, false);
+    const std::size_t winnersTo = boundary(winnersFrom, winner, true);
+    if (winnersFrom < winnersTo) {
+      if (const Rival rival = Descend(depth + 1, winnersFrom, winnersTo, loss, search); rival != Rival::kNone)
+        return rival;
+    }
+    for (std::size_t first = lo; first < hi;) {
+      if (first == winnersFrom && winnersFrom < winnersTo) {
+        first = winnersTo;
+        continue;
+      }
+      const std::uint8_t value = keyAt(first);
+      const std::size_t last = boundary(first, value, true);
+      const std::int32_t lost = tournament_.live[open][value] ? gain : 0;
+      if (const Rival rival = Descend(depth + 1, first, last, loss + lost, search); rival != Rival::kNone)
+        return rival;
+      first = last;
+    }
+    return Rival::kNone;
+  }
+
+  const Tournament& tournament_;
+  std::size_t open_;
+  std::size_t depth_ = 0;
+  std::vector<std::uint32_t> members_;  // candidate numbers
+  std::vector<std::size_t> games_;      // the indexed games, as numbers among the undecided ones
+  std::vector<std::uint8_t> keys_;      // the picks of the indexed games, member by member
+  std::vector<std::uint8_t> picks_;     // the picks of every undecided game, member by member
+  std::vector<std::int32_t> decided_;
+  // maxima_[l][m]: the best maximum possible of members m to m + 2^l - 1.
+  std::vector<std::vector<std::int32_t>> maxima_;
+  std::int32_t uncovered_ = std::numeric_limits<std::int32_t>::min();
+};
+
+// The team of the two that meet in a game that a player's picks take furthest: the side whose team the
+// player picks in this game or in a later game on its way, or none.
+int FavouredSide(const Tournament& tournament, const pool::Pool& pool, std::uint32_t player, int game,
+                 const std::array<std::uint8_t, 2>& teams) {
+  for (int later = game, round = tournament.round[game];; ++round) {
+    const std::uint8_t pick = pool.picks[later][player];
+    if (pick == tournament.pickOf[teams[0]])
+      return 0;
+    if (pick == tournament.pickOf[teams[1]])
+      return 1;
+    if (round == pool::kRounds)
+      return -1;
+    later = pool::GameIndex(round + 1, (later - pool::GameIndex(round, 1)) / 2 + 1);
+  }
+}
+
+// A candidate's best outcome: each undecided game goes to the team that the player's picks take furthest,
+// and where they take neither, to the team that fewer of the rivals take further.
+Winners BestOutcomeFor(const Tournament& tournament, const pool::Pool& pool, std::uint32_t player,
+                       const std::vector<std::uint32_t>& rivals) {
+  Winners winners = tournament.winner;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    const auto teams = Meeting(winners, game, tournament.round[game]);
+    int side = FavouredSide(tournament, pool, player, game, teams);
+    if (side < 0) {
+      std::array<int, 2> backers{};
+      for (const std::uint32_t rival : rivals) {
+        if (const int backed = FavouredSide(tournament, pool, rival, game, teams); backed >= 0)
+          ++backers[backed];
+      }
+      side = backers[1] < backers[0] ? 1 : 0;
+    }
+    winners[game] = teams[side];
+  }
+  return winners;
+}
+
+// Whether player q ends above player p in every outcome: q's lead in decided points is more than p can
+// make up in the undecided games where their picks differ.
+bool Outscores(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+               std::uint32_t q, std::uint32_t p) {
+  std::int64_t lead = candidates.decided[q] - candidates.decided[p];
+  for (int open = 0; open < tournament.openGames; ++open) {
+    const int game = tournament.firstOpenGame + open;
+    const std::uint8_t pickOfQ = pool.picks[game][candidates.players[q]];
+    const std::uint8_t pickOfP = pool.picks[game][candidates.players[p]];
+    if (pickOfQ == pickOfP)
+      continue;
+    const std::int32_t weight = tournament.weight[game];
+    std::int32_t worst = 0;
+    if (tournament.live[open][pickOfP])
+      worst = std::min(worst, -weight);
+    if (tournament.live[open][pickOfQ])
+      worst = std::min(worst, weight);
+    lead += worst;
+  }
+  return lead > 0;
+}
+
+enum class Verdict { kFound, kNone, kUnknown };
+
+// Whether some outcome gives a player a total at least as high as every other candidate's: a depth-first
+// walk of the undecided games in order, the player's own picks first, against a group of rivals. It leaves
+// a branch as soon as one rival is sure to end above the player in every outcome below it: when the
+// rival's lead is more than the player can make up in the games still open where their picks differ and
+// can still come true. An outcome that no rival of the group passes is tried against every candidate;
+// the one found above the player there joins the group.
+//
+// For each rival the walk keeps what the player can make up at most in each game still open, and their
+// sum; a team knocked out changes only the games of its own way to the final.
+template <typename Check>
+class RivalSearch {
+ public:
+  // group: the player first, then the rivals, as candidate numbers. check(winners, rival) tells whether
+  // a candidate ends above the player in a complete outcome, and which.
+  RivalSearch(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+              const std::vector<std::uint32_t>& group, Check& check)
+      : tournament_(tournament),
+        pool_(pool),
+        candidates_(candidates),
+        check_(check),
+        player_(candidates.players[group[0]]),
+        open_(static_cast<std::size_t>(tournament.openGames)),
+        winners_(tournament.winner) {
+    for (const std::uint32_t member : group)
+      Join(member);
+  }
+
+  Verdict Find(Winners& outcome, std::uint64_t& steps) {
+    const Verdict verdict = Step(0);
+    steps += work_;
+    if (verdict == Verdict::kFound)
+      outcome = winners_;
+    return verdict;
+  }
+
+ private:
+  bool CanStillWin(std::size_t open, std::uint8_t pick) const {
+    return tournament_.live[open][pick] && !knockedOut_[pick];
+  }
+
+  std::int32_t Weight(std::size_t open) const { return tournament_.weight[tournament_.firstOpenGame + open]; }
+
+  // How far member k's lead can fall in undecided game `open`.
+  std::int32_t Shortfall(std::size_t k, std::size_t open) const {
+    const std::uint8_t rivalPick = picks_[k * open_ + open];
+    const std::uint8_t ownPick = picks_[open];
+    if (k == 0 || rivalPick == ownPick)
+      return 0;
+    std::int32_t worst = 0;
+    if (CanStillWin(open, ownPick))
+      worst = std::min(worst, -Weight(open));
+    if (CanStillWin(open, rivalPick))
+      worst = std::min(worst, Weight(open));
+    return worst;
+  }
+
+  // A candidate joins with the points of the decided games and of the games walked so far.
+  void Join(std::uint32_t candidate) {
+    const std::size_t k = count_++;
+    std::int64_t points = candidates_.decided[candidate];
+    std::int64_t bound = 0;
+    for (std::size_t i = 0; i < open_; ++i) {
+      const int game = tournament_.firstOpenGame + static_cast<int>(i);
+      const std::uint8_t pick = pool_.picks[game][candidates_.players[candidate]];
+      picks_.push_back(pick);
+      if (i < walked_ && pick == tournament_.pickOf[winners_[game]])
+        points += Weight(i);
+    }
+    for (std::size_t i = 0; i < open_; ++i) {
+      shortfall_.push_back(Shortfall(k, i));
+      if (i >= walked_)
+        bound += shortfall_.back();
+    }
+    points_.push_back(points);
+    bound_.push_back(bound);
+  }
+
+  // Marks a team knocked out or back in, and updates the games of its way to the final.
+  void Knock(std::uint8_t team, bool out, int round) {
+    knockedOut_[team] = out;
+    for (int later = round + 1; later <= pool::kRounds; ++later) {
+      const auto open =
+          static_cast<std::size_t>(pool::GameIndex(later, (team >> later) + 1) - tournament_.firstOpenGame);
+      for (std::size_t k = 1; k < count_; ++k) {
+        if (picks_[k * open_ + open] != team && picks_[open] != team)
+          continue;
+        const std::int32_t now = Shortfall(k, open);
+        bound_[k] += now - shortfall_[k * open_ + open];
+        shortfall_[k * open_ + open] = now;
+      }
+    }
+  }
+
+  bool SureToLose() const {
+    for (std::size_t k = 1; k < count_; ++k) {
+      if (points_[k] - points_[0] + bound_[k] > 0)
+        return true;
+    }
+    return false;
+  }
+
+  Verdict Step(std::size_t open) {
+    if (++nodes_ > kMostNodes)
+      return Verdict::kUnknown;
+    walked_ = open;
+    work_ += count_;
+    if (SureToLose())
+      return Verdict::kNone;
+    if (open == open_) {
+      std::uint32_t rival = 0;
+      const Rival found = check_(winners_, rival);
+      if (found == Rival::kNone)
+        return Verdict::kFound;
+      if (found == Rival::kUnknown || count_ == kMostRivals)
+        return Verdict::kUnknown;
+      Join(rival);
+      return Verdict::kNone;
+    }
+    const int game = tournament_.firstOpenGame + static_cast<int>(open);
+    const int round = tournament_.round[game];
+    const auto teams = Meeting(winners_, game, round);
+    const int first = FavouredSide(tournament_, pool_, player_, game, teams) == 1 ? 1 : 0;
+    const std::int32_t weight = Weight(open);
+    // The game is decided below this step: its points are in the totals and no longer in the bounds.
+    for (std::size_t k = 1; k < count_; ++k)
+      bound_[k] -= shortfall_[k * open_ + open];
+    Verdict verdict = Verdict::kNone;
+    for (const int side : {first, 1 - first}) {
+      const std::uint8_t winner = teams[side];
+      winners_[game] = winner;
+      Knock(teams[1 - side], true, round);
+      for (std::size_t k = 0; k < count_; ++k)
+        points_[k] += picks_[k * open_ + open] == winner ? weight : 0;
+      verdict = Step(open + 1);
+      walked_ = open;
+      for (std::size_t k = 0; k < count_; ++k)
+        points_[k] -= picks_[k * open_ + open] == winner ? weight : 0;
+      Knock(teams[1 - side], false, round);
+      if (verdict != Verdict::kNone)
+        break;
+    }
+    // A rival that joined below holds this game's shortfall as it stood with the game decided.
+    for (std::size_t k = 1; k < count_; ++k) {
+      shortfall_[k * open_ + open] = Shortfall(k, open);
+      bound_[k] += shortfall_[k * open_ + open];
+    }
+    return verdict;
+  }
+
+  const Tournament& tournament_;
+  const pool::Pool& pool_;
+  const Candidates& candidates_;
+  Check& check_;
+  std::uint32_t player_;
+  std::size_t open_;
+  std::size_t count_ = 0;
+  std::size_t walked_ = 0;  // the undecided games that the walk has given winners
+  // Member by member (the player first): the picks of the undecided games, the points so far, how far the
+  // lead over the player can fall in each undecided game, and in all games not walked yet.
+  std::vector<std::uint8_t> picks_;
+  std::vector<std::int64_t> points_;
+  std::vector<std::int32_t> shortfall_;
+  std::vector<std::int64_t> bound_;
+  Winners winners_;
+  // The teams knocked out in the outcome walked so far.
+  std::array<bool, 256> knockedOut_{};
+  std::uint64_t nodes_ = 0;
+  std::uint64_t work_ = 0;
+};
+
+// Tries to show that a candidate can still win, or that the candidate cannot.
+void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                     const ContenderIndex& index, const std::vector<std::uint32_t>& leaders,
+                     std::uint32_t candidate, std::vector<PlayerResult>& results, std::uint64_t& steps) {
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  const std::uint32_t player = candidates.players[candidate];
+  PlayerResult& result = results[player];
+  std::vector<std::uint8_t> own(open);
+  for (std::size_t i = 0; i < open; ++i)
+    own[i] = pool.picks[tournament.firstOpenGame + i][player];
+  std::vector<std::uint8_t> values(open);
+  // Whether the outcome has no candidate above the player; otherwise the one found goes into rival.
+  auto tryOutcome = [&](const Winners& winners, std::uint32_t& rival) {
+    for (std::size_t i = 0; i < open; ++i)
+      values[i] = tournament.pickOf[winners[tournament.firstOpenGame + i]];
+    const std::int32_t bar = index.FinalOf(own.data(), candidates.decided[candidate], values.data());
+    if (bar < index.Uncovered())
+      return Rival::kUnknown;
+    const Rival found = index.FindAbove(values.data(), bar, steps, rival);
+    if (found == Rival::kNone) {
+      result.winsIf = WinningOutcomeOf(winners);
+      result.status = Status::kCanStillWin;
+    }
+    return found;
+  };
+
+  std::vector<std::uint32_t> rivals;
+  std::vector<std::uint32_t> rivalPlayers;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::uint32_t rival = 0;
+    const Rival found = tryOutcome(BestOutcomeFor(tournament, pool, player, rivalPlayers), rival);
+    if (found == Rival::kNone)
+      return;
+    if (found == Rival::kUnknown)
+      break;
+    if (Outscores(tournament, pool, candidates, rival, candidate)) {
+      result.status = Status::kEliminated;
+      return;
+    }
+    rivals.push_back(rival);
+    rivalPlayers.push_back(candidates.players[rival]);
+  }
+  if (!tournament.distinctTeams)
+    return;
+  // The player against the rivals found and the leaders, until no outcome beats them all or one found
+  // holds against every candidate.
+  std::vector<std::uint32_t> group{candidate};
+  for (const std::uint32_t leader : leaders) {
+    if (leader != candidate)
+      group.push_back(leader);
+  }
+  for (const std::uint32_t rival : rivals) {
+    if (std::find(group.begin(), group.end(), rival) == group.end())
+      group.push_back(rival);
+  }
+  Winners winners{};
+  const Verdict verdict = RivalSearch(tournament, pool, candidates, group, tryOutcome).Find(winners, steps);
+  if (verdict == Verdict::kNone)
+    result.status = Status::kEliminated;
+}
+
+}  // namespace
+
+void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                    std::vector<PlayerResult>& results, std::string& notice) {
+  std::vector<std::uint32_t> pending;
+  for (std::uint32_t candidate = 0; candidate < candidates.players.size(); ++candidate) {
+    if (!results[candidates.players[candidate]].winsIf)
+      pending.push_back(candidate);
+  }
+  if (pending.empty())
+    return;
+  const auto maxOf = [&](std::uint32_t candidate) {
+    return results[candidates.players[candidate]].maxPossible;
+  };
+  std::stable_sort(pending.begin(), pending.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return maxOf(a) > maxOf(b); });
+  const ContenderIndex index(tournament, pool, candidates, results);
+  // The candidates with the most points of decided games, who are the likeliest to outscore the others.
+  std::vector<std::uint32_t> leaders(candidates.players.size());
+  std::iota(leaders.begin(), leaders.end(), 0u);
+  const std::size_t leaderCount = std::min(leaders.size(), kLeaders);
+  std::partial_sort(leaders.begin(), leaders.begin() + static_cast<std::ptrdiff_t>(leaderCount),
+                    leaders.end(), [&](std::uint32_t a, std::uint32_t b) {
+                      return candidates.decided[a] != candidates.decided[b]
+                                 ? candidates.decided[a] > candidates.decided[b]
+                                 : a < b;
+                    });
+  leaders.resize(leaderCount);
+  const unsigned workers = WorkerCount();
+  std::uint64_t spent = 0;
+  std::size_t done = 0;
+  while (done < pending.size() && spent < kSearchBudget) {
+    const std::size_t chunk = std::min(kSearchChunk, pending.size() - done);
+    std::vector<std::uint64_t> steps(chunk);
+    ForEachItem(chunk, workers, [&](std::size_t item, unsigned) {
+      // Counted apart and stored once: threads writing next to each other would slow each other down.
+      std::uint64_t used = 0;
+      SettleCandidate(tournament, pool, candidates, index, leaders, pending[done + item], results, used);
+      steps[item] = used;
+    });
+    for (const std::uint64_t count : steps)
+      spent += count;
+    done += chunk;
+  }
+  if (done < pending.size())
+    notice = "The search for a winning outcome stopped before it reached " +
+             std::to_string(pending.size() - done) + " players; they are shown open.";
+}
+
+}  // namespace analysis::detail
