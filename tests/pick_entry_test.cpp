@@ -172,7 +172,7 @@ TEST_F(PickEntryTest, RecordIsTheNameAndTheSixRoundsInOneWrite) {
   console::TextWriter file;
   int error;
   ASSERT_TRUE(console::CreateTextFile(file, "RECORD.DAT", error));
-  WritePlayerRecord(file);
+  WritePlayerRecord(file, RecordFile::kPicksFile);
   // The record is in the file before it is closed.
   std::vector<std::string> expected = {"Pat Doe [151]"};
   for (int round = 1; round <= kRounds; ++round) {
@@ -186,11 +186,31 @@ TEST_F(PickEntryTest, RecordIsTheNameAndTheSixRoundsInOneWrite) {
   console::CloseTextFile(file);
 }
 
+TEST_F(PickEntryTest, ThePicksFileQuotesANameThatItsReaderWouldStripAnExchangeFileDoesNot) {
+  BracketTable[0][1] = "\"Alpha\"";
+  console::QueueKeys(ConfirmedBracket('1'));
+  EnterAllPicks();
+  const std::pair<RecordFile, std::string> files[] = {{RecordFile::kPicksFile, "\"\"Alpha\"\""},
+                                                      {RecordFile::kExchangeFile, "\"Alpha\""}};
+  for (const auto& [kind, pickLine] : files) {
+    console::TextWriter file;
+    int error;
+    ASSERT_TRUE(console::CreateTextFile(file, "RECORD.DAT", error));
+    WritePlayerRecord(file, kind);
+    console::CloseTextFile(file);
+    const std::string record = ReadFile("RECORD.DAT");
+    // Game 1 of round 1 and the champion.
+    EXPECT_TRUE(record.starts_with(CrLfLines({"Pat Doe", pickLine, "Team 03"})));
+    EXPECT_TRUE(record.ends_with(CrLfLines({pickLine}))) << record;
+  }
+}
+
 TEST_F(PickEntryTest, FailedRecordWriteIsTheRunTimeError) {
   console::TextWriter file;
   int error;
   ASSERT_TRUE(console::CreateTextFile(file, "/dev/full", error));
-  EXPECT_EXIT(WritePlayerRecord(file), ::testing::ExitedWithCode(ENOSPC), "run-time error 28");
+  EXPECT_EXIT(WritePlayerRecord(file, RecordFile::kPicksFile), ::testing::ExitedWithCode(ENOSPC),
+              "run-time error 28");
 }
 
 }  // namespace

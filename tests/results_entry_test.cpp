@@ -55,6 +55,24 @@ TEST_F(ResultsEntryTest, RoundOneWritesTheChosenWinnersAndTheMenuMovesOn) {
   EXPECT_EQ(console::ScreenLine(4), "  Results are in through round 1");
 }
 
+TEST_F(ResultsEntryTest, ANameWithAQuoteAtAnEndIsWrittenSoThatItReadsBack) {
+  std::vector<std::string> field = TestField();
+  field[0] = "\"\"Alpha\"\"";
+  field[2] = "Seventeen Letters\"\"";
+  WriteLines("FIELD.DAT", field);
+  LoadAllRounds();
+  ASSERT_EQ(BracketTable[0][1], "\"Alpha\"");
+  ASSERT_EQ(BracketTable[0][3], "Seventeen Letters\"");
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  EXPECT_TRUE(
+      ReadFile("ROUND1.DAT").starts_with(CrLfLines({"\"\"Alpha\"\"", "Seventeen Letters\"\"", "Team 05"})));
+  EXPECT_TRUE(RunFlag);
+  EXPECT_EQ(LastRound, 1);
+  EXPECT_EQ(BracketTable[1][1], "\"Alpha\"");
+  EXPECT_EQ(BracketTable[1][2], "Seventeen Letters\"");
+}
+
 TEST_F(ResultsEntryTest, EntryCutOffLeavesThePoolAsItWas) {
   // The keys run out at game 6, which ends the process there; the five winners so far are in the new
   // version of the file, game by game, and the results file does not exist yet.

@@ -197,6 +197,32 @@ TEST_F(RoundFilesTest, ReloadKeepsSlotsThatNoFileOverwrites) {
   EXPECT_EQ(BracketTable[3][1], "Left over");
 }
 
+TEST(TeamNameLineTest, EveryNameReadsBackAsItself) {
+  const std::string seventeen = "Seventeen Letters";
+  struct Case {
+    TeamName name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"Alder Creek Otters", "Alder Creek Otters"},
+      {"", ""},
+      {"Nineteen Characters", "Nineteen Characters"},
+      {"Al\"pha", "Al\"pha"},
+      {"\"Alpha\"", "\"\"Alpha\"\""},
+      {"\"Alpha", "\"\"Alpha\""},
+      {"Alpha\"", "\"Alpha\"\""},
+      {"\"", "\"\"\""},
+      // Eighteen characters: quoted, the closing quote falls at the cut, so only a name that does not end
+      // in a quote itself may be quoted.
+      {"\"" + seventeen, "\"\"" + seventeen + "\""},
+      {seventeen + "\"", seventeen + "\"\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TeamNameLine(c.name), c.line) << c.name;
+    EXPECT_EQ(StripQuotes(CutTeamName(c.line)), c.name) << c.line;
+  }
+}
+
 TEST(GamesInRoundTest, HalvesPerRound) {
   const int expected[] = {64, 32, 16, 8, 4, 2, 1};
   for (int r = 0; r <= 6; ++r)

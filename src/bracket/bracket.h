@@ -28,6 +28,10 @@ extern std::int8_t LastRound;
 int GamesInRound(int round);
 // The first kTeamNameLength characters of a text.
 TeamName CutTeamName(std::string_view text);
+// The text of a results or picks line that reads back as the team's name: the line as it stands when it
+// does, which is the rule; a name with a double quote at one of its ends needs quotes around it, since the
+// reader strips one from each end after the cut.
+std::string TeamNameLine(const TeamName& name);
 // Fills RoundFileNames.
 void FillRoundFileNames();
 void LoadRound(int round);

@@ -22,7 +22,7 @@ void EnterResults() {
         ChooseGameResult("", round, game, previous[2 * game - 1], previous[2 * game], false);
     // Each winner reaches the new version before the next game is shown; the results file itself
     // appears only whole, so an entry cut off leaves the pool as it was.
-    console::WriteLine(file, winner);
+    console::WriteLine(file, TeamNameLine(winner));
     console::Flush(file);
   }
   console::ReplaceWithWritten(file, RoundFileNames[round]);

@@ -44,6 +44,18 @@ TeamName CutTeamName(std::string_view text) {
   return TeamName(text.substr(0, kTeamNameLength));
 }
 
+std::string TeamNameLine(const TeamName& name) {
+  // The name itself, the name in quotes, or with a closing quote only: that one is needed by a name of
+  // kTeamNameLength - 1 characters that ends in a quote, whose own quote the cut would leave last when
+  // the name is quoted. Every name the reader gives is one of the three read back.
+  const std::string candidates[] = {name, '"' + name + '"', name + '"'};
+  for (const std::string& line : candidates) {
+    if (StripQuotes(CutTeamName(line)) == name)
+      return line;
+  }
+  return name;
+}
+
 void FillRoundFileNames() {
   RoundFileNames[0] = "FIELD.DAT";
   for (int r = 1; r <= kRounds; ++r)

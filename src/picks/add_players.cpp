@@ -9,7 +9,7 @@ namespace {
 void AddPlayer(console::TextWriter& picksFile) {
   EnterAllPicks();
   if (ConfirmAllResponses()) {
-    WritePlayerRecord(picksFile);
+    WritePlayerRecord(picksFile, RecordFile::kPicksFile);
     WritePlayerAdded();
   } else {
     WritePlayerLine(" NOT added to picks file.");

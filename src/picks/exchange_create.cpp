@@ -45,7 +45,7 @@ void CreateExchangeFile() {
     console::RunTimeError(error);
   EnterAllPicks();
   if (ConfirmAllResponses()) {
-    WritePlayerRecord(exchangeFile);
+    WritePlayerRecord(exchangeFile, RecordFile::kExchangeFile);
     WritePlayerLine(" created picks file " + fileName);
   } else {
     WritePlayerLine(" aborted creation of BKT file.");

@@ -55,7 +55,7 @@ std::string LastPicksRecord() {
 // The record of PlayerName and PicksTable as the picks file would receive it.
 std::string PlayerRecordText() {
   console::TextWriter memory{console::TextWriter::Target::kMemory, -1, {}};
-  WritePlayerRecord(memory);
+  WritePlayerRecord(memory, RecordFile::kPicksFile);
   return memory.pending;
 }
 
@@ -68,7 +68,7 @@ PicksFileOpening AddToPicksFile(int& error) {
   const PicksFileOpening opening = OpenPicksFileForAppending(picksFile, error);
   if (!PicksFileIsOpen(opening))
     return opening;
-  WritePlayerRecord(picksFile);
+  WritePlayerRecord(picksFile, RecordFile::kPicksFile);
   console::CloseTextFile(picksFile, /*durable=*/true);
   // The new file's entry reaches the disk before any exchange file is deleted.
   if (opening == PicksFileOpening::kCreated)

@@ -23,9 +23,12 @@ bool EnterRoundPicks(int round);
 void EnterAllPicks();
 // On a cleared screen, whether the player is satisfied with all responses for PlayerName.
 bool ConfirmAllResponses();
+// The file a player record goes to: the picks file, whose pick lines the standings read cut and without
+// their quotes, or an exchange file, whose pick lines the import takes as they stand.
+enum class RecordFile { kPicksFile, kExchangeFile };
 // PlayerName and the 63 picks of PicksTable as one 64-line record, handed to the system in one write;
 // a failed write is the run-time error exit.
-void WritePlayerRecord(console::TextWriter& stream);
+void WritePlayerRecord(console::TextWriter& stream, RecordFile file);
 // How the picks file came to be open for appending, or why it is not.
 enum class PicksFileOpening {
   kAppending,     // the file as it was

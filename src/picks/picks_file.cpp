@@ -6,13 +6,14 @@
 #include "picks/picks.h"
 #include "shell/shell.h"
 
-void WritePlayerRecord(console::TextWriter& stream) {
+void WritePlayerRecord(console::TextWriter& stream, RecordFile file) {
   // The record is built whole in the writer's buffer and handed over at once, so that a failure can
   // only end the program, never leave part of a record behind unnoticed.
   console::WriteLine(stream, PlayerName);
   for (int round = 1; round <= kRounds; ++round) {
     for (int game = 1; game <= GamesInRound(round); ++game)
-      console::WriteLine(stream, PicksTable[round][game]);
+      console::WriteLine(stream, file == RecordFile::kPicksFile ? TeamNameLine(PicksTable[round][game])
+                                                                : PicksTable[round][game]);
   }
   console::Flush(stream);
 }
