@@ -1,7 +1,11 @@
-// The pages and data files that hooplan-site writes, as text. Writing them to disk is the command's job.
+// The pages and data files that hooplan-site writes. Each is written to a stream as it is made, so that
+// a pool of a million players never stands in memory as text; opening the files is the command's job.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "pool_analysis/analysis.h"
@@ -9,17 +13,26 @@
 
 namespace pages {
 
+// The page lists at most this many players of the standings, and says how many more there are.
+inline constexpr std::size_t kMostPlayersShown = 100000;
+// This many rows of the standings stand in the HTML itself, so that they show without JavaScript.
+inline constexpr std::size_t kRowsInHtml = 1000;
+
 struct PageOptions {
-  std::string title;
-  std::string date;  // as the page shows it, already formatted
+  std::string title;  // as given on the command line
+  std::string date;   // as the page shows it, already formatted
+  std::optional<std::int64_t> finalTotal;  // the tiebreak's final total, when one was given
 };
 
-// index.html: the summary, the standings, the results bracket, every player's bracket, the popularity.
-std::string IndexPage(const pool::Pool& pool, const analysis::Analysis& analysis, const PageOptions& options);
+// index.html: the summary, the standings, what the statuses and chances mean, the results bracket,
+// every player's bracket, the pick popularity and the points of the leaders round by round.
+void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
+                    const PageOptions& options);
 // pool.json: everything the page shows, for scripts.
-std::string PoolJson(const pool::Pool& pool, const analysis::Analysis& analysis, const PageOptions& options);
+void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
+                   const PageOptions& options);
 // standings.csv: the standings for spreadsheets.
-std::string StandingsCsv(const pool::Pool& pool, const analysis::Analysis& analysis);
+void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis);
 // entry.html: the offline entry form that saves an exchange file.
 std::string EntryPage(const pool::Pool& pool, const PageOptions& options);
 

@@ -1,0 +1,112 @@
+// pool.json and standings.csv: what the page shows, for scripts and for spreadsheets. Every player of the
+// standings is in both, also beyond the players the page lists.
+#include <string>
+
+#include "page_writer/page_parts.h"
+#include "page_writer/pages.h"
+
+namespace pages {
+
+namespace {
+
+// JSON for scripts holds the texts exactly as read; the CSV for people shows them as the screen does.
+void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
+  json.Json(Latin1Text(pool.teams[team]));
+}
+
+template <typename Each>
+void JsonList(PageText& json, std::size_t count, Each each) {
+  json.Raw("[");
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0)
+      json.Raw(",");
+    each(i);
+  }
+  json.Raw("]");
+}
+
+void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerResult& player) {
+  const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
+  const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
+  json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Json(Latin1Text(nameLine));
+  json.Raw(",\"name\":").Json(Latin1Text(parsed.name)).Raw(",\"guess\":");
+  if (parsed.guess)
+    json.Number(*parsed.guess);
+  else
+    json.Raw("null");
+  json.Raw(",\"rank\":").Number(player.rank).Raw(",\"points\":");
+  JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(player.points[round]); });
+  json.Raw(",\"total\":").Number(player.total).Raw(",\"correct\":").Number(player.correct);
+  json.Raw(",\"maxPossible\":").Number(player.maxPossible).Raw(",\"status\":");
+  json.Json(analysis::StatusText(player.status)).Raw(",\"chance\":");
+  if (player.chance)
+    json.FullPrecision(*player.chance);
+  else
+    json.Raw("null");
+  json.Raw(",\"margin\":").FullPrecision(player.margin).Raw(",\"winsIf\":");
+  if (player.winsIf) {
+    json.Raw("{\"champion\":");
+    JsonTeam(json, pool, player.winsIf->champion);
+    json.Raw(",\"runnerUp\":");
+    JsonTeam(json, pool, player.winsIf->runnerUp);
+    json.Raw("}");
+  } else {
+    json.Raw("null");
+  }
+  json.Raw("}");
+}
+
+}  // namespace
+
+void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
+                   const PageOptions& options) {
+  PageText json(out);
+  json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"lastRound\":").Number(pool.lastRound);
+  json.Raw(",\"gamesDecided\":").Number(GamesDecided(pool.lastRound)).Raw(",\"weights\":");
+  JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(pool.weights[round]); });
+  json.Raw(",\n\"teams\":");
+  JsonList(json, pool::kTeams, [&](std::size_t team) { JsonTeam(json, pool, static_cast<int>(team)); });
+  json.Raw(",\n\"winners\":");
+  JsonList(json, static_cast<std::size_t>(pool.lastRound), [&](std::size_t round) {
+    JsonList(json, pool.winners[round].size(), [&](std::size_t game) { JsonTeam(json, pool, pool.winners[round][game]); });
+  });
+  json.Raw(",\n\"analysis\":{\"method\":").Json(analysis::MethodText(analysis.method)).Raw(",\"simulations\":");
+  json.Number(static_cast<std::int64_t>(analysis.simulations)).Raw("},\n\"players\":[");
+  for (std::size_t i = 0; i < analysis.standings.size(); ++i) {
+    json.Raw(i > 0 ? ",\n" : "\n");
+    JsonPlayer(json, pool, analysis.standings[i]);
+  }
+  json.Raw("],\n\"popularity\":");
+  JsonList(json, pool::kTeams, [&](std::size_t team) {
+    json.Raw("\n{\"team\":");
+    JsonTeam(json, pool, static_cast<int>(team));
+    json.Raw(",\"picks\":");
+    JsonList(json, pool::kRounds, [&](std::size_t round) {
+      json.Number(team < analysis.popularity.size() ? analysis.popularity[team][round] : 0);
+    });
+    json.Raw("}");
+  });
+  json.Raw("}\n");
+}
+
+void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  PageText csv(out);
+  csv.Raw("rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,chance");
+  csv.Raw(kLineEnd);
+  for (const analysis::PlayerResult& player : analysis.standings) {
+    const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
+    csv.Number(player.rank).Raw(",").Number(player.number).Raw(",").Csv(ShownText(parsed.name)).Raw(",");
+    if (parsed.guess)
+      csv.Number(*parsed.guess);
+    for (const std::int32_t points : player.points)
+      csv.Raw(",").Number(points);
+    csv.Raw(",").Number(player.total).Raw(",").Number(player.correct).Raw(",").Number(player.maxPossible);
+    csv.Raw(",").Raw(analysis::StatusText(player.status)).Raw(",");
+    if (player.chance)
+      csv.FullPrecision(*player.chance);
+    csv.Raw(kLineEnd);
+  }
+}
+
+}  // namespace pages

@@ -1,0 +1,449 @@
+// index.html: the whole pool on one self-contained page. The standings (their first rows), the results
+// bracket and the charts stand in the HTML; the page's script adds the further rows, the search and each
+// player's bracket from the data block at the end of the page.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "page_assets.h"
+#include "page_writer/page_parts.h"
+#include "page_writer/pages.h"
+
+namespace pages {
+
+namespace {
+
+constexpr std::size_t kMostLeadersNamed = 5;
+constexpr std::size_t kChartedPlayers = 10;
+constexpr std::size_t kChartedChampions = 10;
+constexpr double kPercent = 100;
+// A chance below this many percent, yet above 0, is shown as below it.
+constexpr double kSmallestShownPercent = 0.1;
+
+// The base64 form of a SHA-256 digest given in hexadecimal, as a Content-Security-Policy source names it.
+std::string HashSource(std::string_view hexDigest) {
+  constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i + 1 < hexDigest.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(hexDigest.substr(i, 2)), nullptr, 16)));
+  std::string out = "'sha256-";
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    const unsigned value = bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+    out += kBase64[value >> 18 & 63];
+    out += kBase64[value >> 12 & 63];
+    out += left > 1 ? kBase64[value >> 6 & 63] : '=';
+    out += left > 2 ? kBase64[value & 63] : '=';
+  }
+  return out + "'";
+}
+
+char StatusCode(analysis::Status status) {
+  switch (status) {
+    case analysis::Status::kCanStillWin:
+      return 'w';
+    case analysis::Status::kEliminated:
+      return 'e';
+    case analysis::Status::kChampion:
+      return 'c';
+    case analysis::Status::kOpen:
+      return 'o';
+  }
+  return 'o';
+}
+
+// Everything one player's row and data need.
+struct ShownPlayer {
+  std::string name;
+  std::optional<std::int64_t> guess;
+};
+
+ShownPlayer ShowPlayer(const pool::Pool& pool, const analysis::PlayerResult& player) {
+  const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
+  return {ShownText(parsed.name), parsed.guess};
+}
+
+// The chance as the page shows it, in percent ("12.5", or "<0.1" for a small one above 0); none when
+// it was not computed.
+std::optional<std::string> ChanceText(const analysis::PlayerResult& player) {
+  if (!player.chance)
+    return std::nullopt;
+  const double percent = *player.chance * kPercent;
+  if (percent > 0 && percent < kSmallestShownPercent / 2)
+    return "<" + DecimalText(kSmallestShownPercent, 1);
+  return DecimalText(percent, 1);
+}
+
+// The margin in percent, empty when the chance is exact.
+std::string MarginText(const analysis::PlayerResult& player) {
+  return player.margin > 0 ? DecimalText(player.margin * kPercent, 1) : std::string();
+}
+
+void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
+  const std::optional<std::string> chance = ChanceText(player);
+  if (!chance) {
+    page.Raw("&#8212;");
+    return;
+  }
+  page.Html(*chance).Raw(" %");
+  const std::string margin = MarginText(player);
+  if (!margin.empty())
+    page.Raw("<small> &#177; ").Raw(margin).Raw("</small>");
+}
+
+void Head(PageText& page, const std::string& title) {
+  page.Raw("<!DOCTYPE html>\n<html lang=\"en\" class=\"no-js\">\n<head>\n<meta charset=\"utf-8\">\n");
+  page.Raw("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src ");
+  page.Raw(HashSource(assets::kIndexJsSha256)).Raw("; style-src ").Raw(HashSource(assets::kIndexCssSha256));
+  page.Raw("; base-uri 'none'; form-action 'none'\">\n");
+  page.Raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+  page.Html(title).Raw("</title>\n<style>").Raw(assets::kIndexCss).Raw("</style>\n</head>\n<body>\n");
+}
+
+void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+             const PageOptions& options, const std::string& title) {
+  page.Raw("<header id=\"summary\">\n<h1>").Html(title).Raw("</h1>\n<p class=\"stage\">");
+  page.Raw(StageText(pool.lastRound)).Raw("</p>\n<dl class=\"facts\">\n<div><dt>Games decided</dt><dd>");
+  page.Number(GamesDecided(pool.lastRound)).Raw(" of ").Number(pool::kGames);
+  page.Raw("</dd></div>\n<div><dt>Players</dt><dd>").Number(static_cast<std::int64_t>(analysis.standings.size()));
+  const std::size_t leaders = LeaderCount(analysis);
+  page.Raw("</dd></div>\n<div><dt>").Raw(leaders > 1 ? "Leaders" : "Leader").Raw("</dt><dd>");
+  if (leaders == 0)
+    page.Raw("none yet");
+  for (std::size_t i = 0; i < std::min(leaders, kMostLeadersNamed); ++i) {
+    const analysis::PlayerResult& leader = analysis.standings[i];
+    if (i > 0)
+      page.Raw(i + 1 == leaders ? " and " : ", ");
+    page.Raw("<a href=\"#player=").Number(leader.number).Raw("\">").Html(ShowPlayer(pool, leader).name);
+    page.Raw("</a>");
+  }
+  if (leaders > kMostLeadersNamed)
+    page.Raw(" and ").Number(static_cast<std::int64_t>(leaders - kMostLeadersNamed)).Raw(" more");
+  if (leaders > 0)
+    page.Raw(" (").Number(analysis.standings[0].total).Raw(" points)");
+  page.Raw("</dd></div>\n<div><dt>Date</dt><dd>").Html(options.date).Raw("</dd></div>\n</dl>\n</header>\n");
+}
+
+void Navigation(PageText& page) {
+  page.Raw(
+      "<nav><a href=\"#players\">Standings</a> <a href=\"#statuses\">Status</a> <a href=\"#chances\">Chance</a> "
+      "<a href=\"#results\">Results</a> <a href=\"#brackets\">Brackets</a> <a href=\"#picks\">Picks</a> "
+      "<a href=\"#progress\">Progress</a></nav>\n<main>\n");
+}
+
+void WinsIf(PageText& page, const std::array<std::string, pool::kTeams>& teams,
+            const analysis::WinningOutcome& outcome) {
+  page.Raw("<small>wins if ").Html(teams[outcome.champion]).Raw(" beats ").Html(teams[outcome.runnerUp]);
+  page.Raw(" in the final</small>");
+}
+
+void StandingsRow(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
+                  const analysis::PlayerResult& player) {
+  const ShownPlayer shown = ShowPlayer(pool, player);
+  page.Raw("<tr data-number=\"").Number(player.number).Raw("\"><td>").Number(player.rank);
+  page.Raw("<td><a href=\"#player=").Number(player.number).Raw("\">").Html(shown.name).Raw("</a><td>");
+  if (shown.guess)
+    page.Number(*shown.guess);
+  for (const std::int32_t points : player.points)
+    page.Raw("<td>").Number(points);
+  page.Raw("<td>").Number(player.total).Raw("<td>").Number(player.correct).Raw("<td>");
+  page.Number(player.maxPossible).Raw("<td class=\"").Raw(std::string(1, StatusCode(player.status))).Raw("\">");
+  page.Raw(analysis::StatusText(player.status));
+  if (player.status == analysis::Status::kCanStillWin && player.winsIf)
+    WinsIf(page, teams, *player.winsIf);
+  page.Raw("<td>");
+  ChanceFigure(page, player);
+  page.Raw("</tr>\n");
+}
+
+void Standings(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+               const std::array<std::string, pool::kTeams>& teams, const PageOptions& options) {
+  const std::size_t players = analysis.standings.size();
+  const std::size_t shown = std::min(players, kMostPlayersShown);
+  page.Raw("<section id=\"players\">\n<h2>Standings</h2>\n");
+  page.Raw("<p class=\"order\">Highest total first");
+  if (options.finalTotal)
+    page.Raw("; equal totals by how close the guess is to the final's total of ").Number(*options.finalTotal);
+  page.Raw("; then in the order of the picks file. Click a name to see that player's bracket.</p>\n");
+  page.Raw(
+      "<div class=\"tools needs-js\"><label for=\"search\">Find a player</label> "
+      "<input id=\"search\" type=\"search\" autocomplete=\"off\" placeholder=\"name\"> "
+      "<span id=\"pager\"></span></div>\n");
+  page.Raw("<div class=\"wide\"><table id=\"standings\">\n<thead><tr><th>Rank</th><th>Player</th><th>Guess</th>");
+  for (int round = 1; round <= pool::kRounds; ++round)
+    page.Raw("<th>R").Number(round).Raw("</th>");
+  page.Raw(
+      "<th>Total</th><th>Correct</th><th>Max possible</th><th>Status</th><th>Chance</th></tr></thead>\n<tbody>\n");
+  for (std::size_t i = 0; i < std::min(shown, kRowsInHtml); ++i)
+    StandingsRow(page, pool, teams, analysis.standings[i]);
+  page.Raw("</tbody>\n</table></div>\n");
+  if (players == 0)
+    page.Raw("<p>No players yet.</p>\n");
+  if (shown > kRowsInHtml) {
+    page.Raw("<p class=\"no-js-only\">The first ").Number(kRowsInHtml).Raw(" of ");
+    page.Number(static_cast<std::int64_t>(shown)).Raw(" players are listed; the page's script shows the rest.</p>\n");
+  }
+  if (players > shown) {
+    page.Raw("<p class=\"more\">The page lists the first ").Number(static_cast<std::int64_t>(shown));
+    page.Raw(" players of the standings; ").Number(static_cast<std::int64_t>(players - shown));
+    page.Raw(" more are in pool.json and standings.csv.</p>\n");
+  }
+  page.Raw("</section>\n");
+}
+
+void Statuses(PageText& page) {
+  page.Raw(
+      "<section id=\"statuses\">\n<h2>What the status means</h2>\n<dl class=\"terms\">\n"
+      "<dt class=\"w\">can still win</dt><dd>Some outcome of the games still to be played gives the player a "
+      "total at least as high as every other player's (the tiebreak plays no part here). The standings show "
+      "one such outcome: the champion it has and the team that champion beats in the final.</dd>\n"
+      "<dt class=\"e\">eliminated</dt><dd>No outcome of the games still to be played does that. Once every game "
+      "is decided, every player not ranked first is eliminated.</dd>\n"
+      "<dt class=\"c\">champion</dt><dd>Every game is decided and the player ranks first.</dd>\n"
+      "<dt class=\"o\">open</dt><dd>Not proven either way: while many games are undecided, not every outcome "
+      "is searched, and a player is shown as able to win only with an outcome found that proves it.</dd>\n"
+      "</dl>\n<p><b>Max possible</b> is the highest total still reachable: the total plus the points of every "
+      "undecided game whose pick is a team that has won every game it has played and can still reach that "
+      "game. <b>Correct</b> counts the picks of decided games that name the winner.</p>\n</section>\n");
+}
+
+void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis) {
+  page.Raw("<section id=\"chances\">\n<h2>Chance to win</h2>\n<p>");
+  if (analysis.standings.empty()) {
+    page.Raw("No players yet.");
+  } else if (pool.lastRound == pool::kRounds) {
+    page.Raw("The tournament is over: the players ranked first share the pool evenly.");
+  } else {
+    page.Raw(
+        "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a shared "
+        "first place is split evenly. ");
+    switch (analysis.method) {
+      case analysis::Method::kExact:
+        page.Raw("The chances are exact: every outcome of the undecided games was counted.");
+        break;
+      case analysis::Method::kSimulation:
+        page.Raw("The chances come from ").Number(static_cast<std::int64_t>(analysis.simulations));
+        page.Raw(" simulated tournaments; each is shown with its margin (95 %).");
+        break;
+      case analysis::Method::kNone:
+        page.Raw("The chances were not computed.");
+        break;
+    }
+  }
+  page.Raw("</p>\n");
+  if (!analysis.notice.empty())
+    page.Raw("<p class=\"notice\">").Html(analysis.notice).Raw("</p>\n");
+  std::vector<Bar> bars;
+  for (const analysis::PlayerResult& player : analysis.standings) {
+    if (player.chance && *player.chance > 0)
+      bars.push_back({ShowPlayer(pool, player).name, *player.chance, DecimalText(*player.chance * kPercent, 1) + " %"});
+  }
+  std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.value > b.value; });
+  bars.resize(std::min(bars.size(), kChartedPlayers));
+  if (!bars.empty()) {
+    page.Raw("<h3>The highest chances</h3>\n");
+    DrawBarChart(page, "The highest chances to win", bars);
+  }
+  page.Raw("</section>\n");
+}
+
+void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams) {
+  page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool.lastRound));
+  page.Raw(": the winner of every decided game stands in its slot.</p>\n<div class=\"wide\">");
+  DrawBracket(page, pool, teams, "results-bracket", "Results bracket", true);
+  page.Raw("</div>\n</section>\n");
+}
+
+void PlayerBrackets(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+                    const std::array<std::string, pool::kTeams>& teams) {
+  page.Raw("<section id=\"brackets\">\n<h2>Player brackets</h2>\n");
+  if (analysis.standings.empty()) {
+    page.Raw("<p>No players yet.</p>\n</section>\n");
+    return;
+  }
+  page.Raw(
+      "<p class=\"no-js-only\">Each player's bracket is drawn by the page's script: turn JavaScript on to see "
+      "it.</p>\n<p id=\"player-title\" class=\"needs-js\">Click a name in the standings to see that player's "
+      "bracket.</p>\n<p class=\"marks needs-js\"><span class=\"mark correct\">correct</span> <span "
+      "class=\"mark wrong\">wrong</span> <span class=\"mark dead\">dead: the team is out or cannot reach the "
+      "game</span> <span class=\"mark open\">open</span></p>\n<div class=\"wide needs-js\">");
+  DrawBracket(page, pool, teams, "player-bracket", "The player's bracket", false);
+  page.Raw("</div>\n</section>\n");
+}
+
+void Popularity(PageText& page, const analysis::Analysis& analysis,
+                const std::array<std::string, pool::kTeams>& teams) {
+  const double players = static_cast<double>(analysis.standings.size());
+  std::array<int, pool::kTeams> order;
+  for (int team = 0; team < pool::kTeams; ++team)
+    order[team] = team;
+  const auto& counts = analysis.popularity;
+  const auto count = [&counts](int team, int round) -> std::uint32_t {
+    return static_cast<std::size_t>(team) < counts.size() ? counts[team][round - 1] : 0;
+  };
+  // Champion share first, then each earlier round, then the field's order.
+  std::stable_sort(order.begin(), order.end(), [&count](int a, int b) {
+    for (int round = pool::kRounds; round >= 1; --round) {
+      if (count(a, round) != count(b, round))
+        return count(a, round) > count(b, round);
+    }
+    return false;
+  });
+
+  page.Raw("<section id=\"picks\">\n<h2>Pick popularity</h2>\n");
+  std::vector<Bar> bars;
+  for (const int team : order) {
+    const std::uint32_t champions = count(team, pool::kRounds);
+    if (champions == 0 || bars.size() == kChartedChampions)
+      break;
+    bars.push_back({teams[team], champions / players,
+                    std::to_string(champions) + " (" + DecimalText(champions / players * kPercent, 1) + " %)"});
+  }
+  if (!bars.empty()) {
+    page.Raw("<h3>The most-picked champions</h3>\n");
+    DrawBarChart(page, "The ten most-picked champions", bars);
+  }
+  page.Raw(
+      "<p>The share of players who picked each team to win its game in each round. Click a heading to sort by "
+      "it.</p>\n<div class=\"wide\"><table id=\"popularity\">\n<thead><tr><th data-sort=\"text\">Team</th>"
+      "<th data-sort=\"number\">Champion</th>");
+  for (int round = pool::kRounds - 1; round >= 1; --round)
+    page.Raw("<th data-sort=\"number\">Round ").Number(round).Raw("</th>");
+  page.Raw("</tr></thead>\n<tbody>\n");
+  for (const int team : order) {
+    page.Raw("<tr><td>").Html(teams[team]).Raw("</td>");
+    for (int round = pool::kRounds; round >= 1; --round) {
+      const std::uint32_t picked = count(team, round);
+      page.Raw("<td data-value=\"").Number(picked).Raw("\">");
+      if (players > 0)
+        page.Decimal(picked / players * kPercent, 1).Raw(" %");
+      else
+        page.Raw("&#8212;");
+      page.Raw("</td>");
+    }
+    page.Raw("</tr>\n");
+  }
+  page.Raw("</tbody>\n</table></div>\n</section>\n");
+}
+
+void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis) {
+  page.Raw("<section id=\"progress\">\n<h2>Points after each round</h2>\n");
+  if (pool.lastRound == 0 || analysis.standings.empty()) {
+    page.Raw("<p>No round has been played yet.</p>\n</section>\n");
+    return;
+  }
+  page.Raw("<p>The ten leaders' points after each round played.</p>\n<div class=\"chart\">");
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < std::min(analysis.standings.size(), kChartedPlayers); ++i) {
+    const analysis::PlayerResult& player = analysis.standings[i];
+    Line line{ShowPlayer(pool, player).name, {0}};
+    for (int round = 1; round <= pool.lastRound; ++round)
+      line.values.push_back(line.values.back() + player.points[round - 1]);
+    lines.push_back(std::move(line));
+  }
+  DrawLineChart(page, "Points after each round of the ten leaders", lines);
+  page.Raw("</div>\n</section>\n");
+}
+
+// The data the page's script works from, as JSON in a script element that is never run. Per player, a
+// list of each field; picks and statuses one character each.
+void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+              const std::array<std::string, pool::kTeams>& teams) {
+  const std::size_t shown = std::min(analysis.standings.size(), kMostPlayersShown);
+  const auto players = std::span(analysis.standings.data(), shown);
+  page.Raw("<script type=\"application/json\" id=\"pool-data\">\n{\"lastRound\":").Number(pool.lastRound);
+  page.Raw(",\"rowsInHtml\":").Number(static_cast<std::int64_t>(std::min(shown, kRowsInHtml)));
+  page.Raw(",\"teams\":[");
+  for (int team = 0; team < pool::kTeams; ++team) {
+    if (team > 0)
+      page.Raw(",");
+    page.Json(teams[team]);
+  }
+  std::string winners;
+  for (int round = 1; round <= pool.lastRound; ++round) {
+    for (const std::uint8_t winner : pool.winners[round - 1])
+      winners += PickCharacter(winner);
+  }
+  page.Raw("],\"winners\":\"").Raw(winners).Raw("\"");
+  const auto list = [&page, &players](std::string_view name, auto value) {
+    page.Raw(",\n\"").Raw(name).Raw("\":[");
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      if (i > 0)
+        page.Raw(",");
+      value(players[i]);
+    }
+    page.Raw("]");
+  };
+  const auto characters = [&page, &players](std::string_view name, auto value) {
+    page.Raw(",\n\"").Raw(name).Raw("\":\"");
+    std::string text;
+    for (const analysis::PlayerResult& player : players)
+      value(player, text);
+    page.Raw(text).Raw("\"");
+  };
+  list("number", [&page](const analysis::PlayerResult& p) { page.Number(p.number); });
+  list("rank", [&page](const analysis::PlayerResult& p) { page.Number(p.rank); });
+  list("name", [&](const analysis::PlayerResult& p) { page.Json(ShowPlayer(pool, p).name); });
+  list("guess", [&](const analysis::PlayerResult& p) {
+    const auto guess = analysis::ParsePlayerName(pool::NameLine(pool, p.number - 1)).guess;
+    if (guess)
+      page.Number(*guess);
+    else
+      page.Raw("null");
+  });
+  list("points", [&page](const analysis::PlayerResult& p) {
+    for (int round = 0; round < pool::kRounds; ++round)
+      (round > 0 ? page.Raw(",") : page).Number(p.points[round]);
+  });
+  list("total", [&page](const analysis::PlayerResult& p) { page.Number(p.total); });
+  list("correct", [&page](const analysis::PlayerResult& p) { page.Number(p.correct); });
+  list("max", [&page](const analysis::PlayerResult& p) { page.Number(p.maxPossible); });
+  list("chance", [&page](const analysis::PlayerResult& p) {
+    const std::optional<std::string> chance = ChanceText(p);
+    if (chance)
+      page.Json(*chance);
+    else
+      page.Raw("null");
+  });
+  list("margin", [&page](const analysis::PlayerResult& p) { page.Json(MarginText(p)); });
+  characters("status", [](const analysis::PlayerResult& p, std::string& text) { text += StatusCode(p.status); });
+  characters("winsIf", [](const analysis::PlayerResult& p, std::string& text) {
+    text += p.winsIf ? PickCharacter(p.winsIf->champion) : '.';
+    text += p.winsIf ? PickCharacter(p.winsIf->runnerUp) : '.';
+  });
+  page.Raw(",\n\"picks\":\"");
+  for (const analysis::PlayerResult& player : players) {
+    std::string picks(pool::kGames, ' ');
+    for (int game = 0; game < pool::kGames; ++game)
+      picks[game] = PickCharacter(pool.picks[game][player.number - 1]);
+    page.Raw(picks);
+  }
+  page.Raw("\"}\n</script>\n");
+}
+
+}  // namespace
+
+void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
+                    const PageOptions& options) {
+  PageText page(out);
+  const std::array<std::string, pool::kTeams> teams = ShownTeams(pool);
+  const std::string title = CommandLineText(options.title);
+  Head(page, title);
+  Summary(page, pool, analysis, options, title);
+  Navigation(page);
+  Standings(page, pool, analysis, teams, options);
+  Statuses(page);
+  Chances(page, pool, analysis);
+  Results(page, pool, teams);
+  PlayerBrackets(page, pool, analysis, teams);
+  Popularity(page, analysis, teams);
+  Progress(page, pool, analysis);
+  page.Raw("</main>\n");
+  PageData(page, pool, analysis, teams);
+  page.Raw("<script>").Raw(assets::kIndexJs).Raw("</script>\n</body>\n</html>\n");
+}
+
+}  // namespace pages

@@ -1,0 +1,49 @@
+// What the page writer's files share: facts about the pool as the pages state them, and the drawings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_writer/text.h"
+#include "pool_analysis/analysis.h"
+#include "pool_loader/pool.h"
+
+namespace pages {
+
+// "Before the tournament", "After round 3 of 6" or "Final".
+std::string StageText(int lastRound);
+int GamesDecided(int lastRound);
+// The team names as the screen shows them, in field order.
+std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool);
+// The players of the standings that rank first.
+std::size_t LeaderCount(const analysis::Analysis& analysis);
+
+// A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
+// field order, "." for an empty pick and "*" for one that names no team of the field.
+char PickCharacter(std::uint8_t pick);
+
+// The 64-team bracket in two halves with the final in the middle. With winners, every decided game's
+// winner stands in its slot; without, the slots are left for the page's script to fill with a
+// player's picks. Each slot of a game carries data-round and data-game.
+void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
+                 std::string_view id, std::string_view label, bool withWinners);
+
+struct Bar {
+  std::string label;  // shown text, UTF-8
+  double value = 0;   // 0 to 1, the bar's length
+  std::string figure;  // what the bar's end says
+};
+// Horizontal bars, longest first as given.
+void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars);
+
+struct Line {
+  std::string label;  // shown text, UTF-8
+  std::vector<std::int64_t> values;  // after round 0, 1, ...
+};
+// Points after each round of up to ten players, with a legend beside the drawing.
+void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines);
+
+}  // namespace pages

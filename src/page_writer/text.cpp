@@ -1,0 +1,225 @@
+#include "page_writer/text.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace pages {
+
+namespace {
+
+// The buffer goes to the stream once it holds this much.
+constexpr std::size_t kFlushSize = 1 << 20;
+
+constexpr unsigned char kControlOffset = 64;
+constexpr unsigned char kDelete = 127;
+constexpr unsigned char kFirstHighControl = 128;
+constexpr unsigned char kLastHighControl = 159;
+
+void AppendCodePoint(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+void AppendShownCharacter(std::string& out, std::uint32_t code) {
+  if (code < ' ' || code == kDelete) {
+    out += '^';
+    out += static_cast<char>(code ^ kControlOffset);
+  } else if (code >= kFirstHighControl && code <= kLastHighControl) {
+    out += '~';
+    out += static_cast<char>(code - kFirstHighControl + kControlOffset);
+  } else {
+    AppendCodePoint(out, code);
+  }
+}
+
+// The code points of valid UTF-8, or false.
+template <typename Visit>
+bool ForEachUtf8CodePoint(std::string_view text, Visit visit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length;
+    std::uint32_t code;
+    if (lead < 0x80) {
+      length = 1;
+      code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size())
+      return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    constexpr std::array<std::uint32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    visit(code);
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Latin1Text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text)
+    AppendCodePoint(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string ShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text)
+    AppendShownCharacter(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string CommandLineText(std::string_view text) {
+  std::string out;
+  if (ForEachUtf8CodePoint(text, [&out](std::uint32_t code) { AppendShownCharacter(out, code); }))
+    return out;
+  return ShownText(text);
+}
+
+std::string DecimalText(double number, int decimals) {
+  std::array<char, 64> digits;
+  const auto result =
+      std::to_chars(digits.data(), digits.data() + digits.size(), number, std::chars_format::fixed, decimals);
+  std::string text(digits.data(), result.ptr);
+  if (decimals > 0) {
+    while (text.back() == '0')
+      text.pop_back();
+    if (text.back() == '.')
+      text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+PageText& PageText::Raw(std::string_view text) {
+  buffer_ += text;
+  FlushWhenFull();
+  return *this;
+}
+
+PageText& PageText::Number(std::int64_t number) {
+  std::array<char, 24> digits;
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  buffer_.append(digits.data(), result.ptr);
+  return *this;
+}
+
+PageText& PageText::Decimal(double number, int decimals) {
+  buffer_ += DecimalText(number, decimals);
+  return *this;
+}
+
+PageText& PageText::FullPrecision(double number) {
+  std::array<char, 32> digits;
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  buffer_.append(digits.data(), result.ptr);
+  return *this;
+}
+
+PageText& PageText::Html(std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        buffer_ += "&amp;";
+        break;
+      case '<':
+        buffer_ += "&lt;";
+        break;
+      case '>':
+        buffer_ += "&gt;";
+        break;
+      case '"':
+        buffer_ += "&quot;";
+        break;
+      case '\'':
+        buffer_ += "&#39;";
+        break;
+      default:
+        buffer_ += c;
+    }
+  }
+  FlushWhenFull();
+  return *this;
+}
+
+PageText& PageText::Json(std::string_view text) {
+  buffer_ += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      buffer_ += '\\';
+      buffer_ += c;
+    } else if (byte < ' ' || c == '<' || c == '>' || c == '&') {
+      std::array<char, 8> escape;
+      std::snprintf(escape.data(), escape.size(), "\\u%04x", byte);
+      buffer_ += escape.data();
+    } else {
+      buffer_ += c;
+    }
+  }
+  buffer_ += '"';
+  FlushWhenFull();
+  return *this;
+}
+
+PageText& PageText::Csv(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    buffer_ += text;
+  } else {
+    buffer_ += '"';
+    for (const char c : text) {
+      if (c == '"')
+        buffer_ += '"';
+      buffer_ += c;
+    }
+    buffer_ += '"';
+  }
+  FlushWhenFull();
+  return *this;
+}
+
+void PageText::Flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+}
+
+void PageText::FlushWhenFull() {
+  if (buffer_.size() >= kFlushSize)
+    Flush();
+}
+
+}  // namespace pages

@@ -1,0 +1,55 @@
+// Text of the pool files as the pages carry it, and the escaping each place on a page needs.
+//
+// The pool files hold bytes as the console program takes them: 128-255 are Latin-1. The pages are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace pages {
+
+// The text exactly, in UTF-8 (for the data files meant for scripts).
+std::string Latin1Text(std::string_view text);
+// The text as the console screen shows it, in UTF-8: a control character as ^ and a letter, a C1
+// control (128-159) as ~ and a letter, every other byte as its Latin-1 character.
+std::string ShownText(std::string_view text);
+// A text that came as UTF-8 (the command line) when it is valid UTF-8, otherwise taken as Latin-1;
+// control characters as the screen shows them.
+std::string CommandLineText(std::string_view text);
+
+// A number with up to the given count of decimals, trailing zeros dropped.
+std::string DecimalText(double number, int decimals);
+
+// Collects a page in a buffer and hands it to the stream in large pieces, and at its end.
+class PageText {
+ public:
+  explicit PageText(std::ostream& out) : out_(out) {}
+  ~PageText() { Flush(); }
+  PageText(const PageText&) = delete;
+  PageText& operator=(const PageText&) = delete;
+
+  // Markup or text that needs no escaping.
+  PageText& Raw(std::string_view text);
+  PageText& Number(std::int64_t number);
+  // A number with up to the given count of decimals, trailing zeros dropped.
+  PageText& Decimal(double number, int decimals);
+  // A double as short as reads back exactly.
+  PageText& FullPrecision(double number);
+  // UTF-8 text escaped for HTML text and for a quoted attribute value alike.
+  PageText& Html(std::string_view text);
+  // UTF-8 text as a JSON string, quotes included. <, > and & are escaped too, so that the string can
+  // stand inside a script element without ending it or opening a comment.
+  PageText& Json(std::string_view text);
+  // One field of a CSV record (RFC 4180): quoted when it holds a comma, a quote or a line break.
+  PageText& Csv(std::string_view text);
+  void Flush();
+
+ private:
+  void FlushWhenFull();
+  std::ostream& out_;
+  std::string buffer_;
+};
+
+}  // namespace pages

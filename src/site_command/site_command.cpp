@@ -1,0 +1,136 @@
+// hooplan-site: reads the pool folder it runs in, exactly as hooplan reads it, and writes the pool's web
+// page and its data files into an output folder. It only reads the pool folder.
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page_writer/pages.h"
+#include "pool_analysis/analysis.h"
+#include "pool_loader/pool.h"
+#include "site_command/site_files.h"
+
+namespace {
+
+constexpr int kBadOptions = 1;
+constexpr int kPoolFault = 2;
+constexpr int kWriteFault = 3;
+// Where --help starts the explanation of each option.
+constexpr std::size_t kOptionColumn = 36;
+
+struct Settings {
+  std::string out = "site";
+  std::string title = "Office pool";
+  std::optional<std::int64_t> finalTotal;
+  analysis::Options analysis;
+};
+
+// The files the command writes, in this order; each is written whole or not at all.
+struct SiteFile {
+  std::string name;
+  std::function<void(std::ostream&)> write;
+};
+
+std::vector<SiteFile> SiteFiles(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                const pages::PageOptions& options) {
+  return {
+      {"index.html", [&](std::ostream& out) { pages::WriteIndexPage(out, pool, analysis, options); }},
+      {"pool.json", [&](std::ostream& out) { pages::WritePoolJson(out, pool, analysis, options); }},
+      {"standings.csv", [&](std::ostream& out) { pages::WriteStandingsCsv(out, pool, analysis); }},
+  };
+}
+
+// The page's date: SOURCE_DATE_EPOCH when set, so that a build can be repeated byte for byte, otherwise
+// the clock. False when SOURCE_DATE_EPOCH is not a whole number of seconds.
+bool PageDate(std::string& date) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    const std::string_view text(epoch);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+      return false;
+    seconds = static_cast<std::time_t>(value);
+  }
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::strftime(text, sizeof text, "%d %B %Y, %H:%M UTC", &utc);
+  date = text[0] == '0' ? text + 1 : text;
+  return true;
+}
+
+void ReportLoadError(const pool::LoadError& error) {
+  std::cerr << "hooplan-site: " << error.file;
+  if (error.line > 0)
+    std::cerr << ", line " << error.line;
+  std::cerr << ": expected " << error.expected << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  CLI::App app("Writes the web page of the pool in the current folder: index.html, pool.json and standings.csv.",
+               "hooplan-site");
+  app.get_formatter()->column_width(kOptionColumn);
+  app.add_option("--out", settings.out, "Folder to write the pages into, made when missing")
+      ->type_name("DIR")
+      ->capture_default_str();
+  app.add_option("--title", settings.title, "Title of the page")->type_name("TEXT")->capture_default_str();
+  app.add_option("--final-total", settings.finalTotal, "Points of the final, to order equal totals by the guesses")
+      ->type_name("N");
+  app.add_option("--simulations", settings.analysis.simulations, "Simulated tournaments when chances are not exact")
+      ->type_name("N")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")->type_name("N")->capture_default_str();
+  bool showVersion = false;
+  app.add_flag("--version", showVersion, "Show the version and end");
+  app.set_help_flag("--help", "Show these options and end");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "hooplan-site: " << error.what() << "\n\n" << app.help();
+    return kBadOptions;
+  }
+  if (showVersion) {
+    std::cout << "hooplan-site " << HOOPLAN_VERSION << "\n";
+    return 0;
+  }
+  settings.analysis.finalTotal = settings.finalTotal;
+
+  pages::PageOptions options{settings.title, {}, settings.finalTotal};
+  if (!PageDate(options.date)) {
+    std::cerr << "hooplan-site: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
+    return kBadOptions;
+  }
+
+  pool::Pool pool;
+  if (const std::optional<pool::LoadError> error = pool::LoadPool(pool)) {
+    ReportLoadError(*error);
+    return kPoolFault;
+  }
+  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
+
+  if (const std::string fault = site::MakeFolder(settings.out); !fault.empty()) {
+    std::cerr << "hooplan-site: " << fault << "\n";
+    return kWriteFault;
+  }
+  for (const SiteFile& file : SiteFiles(pool, analysis, options)) {
+    if (const std::string fault = site::WriteWholeFile(settings.out, file.name, file.write); !fault.empty()) {
+      std::cerr << "hooplan-site: " << fault << "\n";
+      return kWriteFault;
+    }
+  }
+  return 0;
+}
