@@ -7,7 +7,7 @@ TSAN_BUILD := build-tsan
 POOL       := $(BUILD)/pool
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup run test tsan bench fuzz release package clean
+.PHONY: all setup run test tsan bench fuzz release site package clean
 
 all: release
 
@@ -32,6 +32,13 @@ tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOPLAN_TSAN=ON -DHOOPLAN_TESTS=ON
 	cmake --build $(TSAN_BUILD) --target hooplan_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/hooplan_tests --gtest_filter='RecordSharesTest.*:PicksFiles/*'
+
+# The web page of the example season (rounds 1 to 3 played) in $(BUILD)/site/.
+site: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) --target hooplan-site
+	cd examples/season && $(CURDIR)/$(BUILD)/hooplan-site --out $(CURDIR)/$(BUILD)/site --title "Harbourside office pool"
+	@echo "Open $(CURDIR)/$(BUILD)/site/index.html in a browser."
 
 bench: release
 	@tools/install-packages bench

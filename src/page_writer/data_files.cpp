@@ -68,9 +68,12 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   JsonList(json, pool::kTeams, [&](std::size_t team) { JsonTeam(json, pool, static_cast<int>(team)); });
   json.Raw(",\n\"winners\":");
   JsonList(json, static_cast<std::size_t>(pool.lastRound), [&](std::size_t round) {
-    JsonList(json, pool.winners[round].size(), [&](std::size_t game) { JsonTeam(json, pool, pool.winners[round][game]); });
+    JsonList(json, pool.winners[round].size(),
+             [&](std::size_t game) { JsonTeam(json, pool, pool.winners[round][game]); });
   });
-  json.Raw(",\n\"analysis\":{\"method\":").Json(analysis::MethodText(analysis.method)).Raw(",\"simulations\":");
+  json.Raw(",\n\"analysis\":{\"method\":")
+      .Json(analysis::MethodText(analysis.method))
+      .Raw(",\"simulations\":");
   json.Number(static_cast<std::int64_t>(analysis.simulations)).Raw("},\n\"players\":[");
   for (std::size_t i = 0; i < analysis.standings.size(); ++i) {
     json.Raw(i > 0 ? ",\n" : "\n");
@@ -92,7 +95,9 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
 void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis) {
   constexpr std::string_view kLineEnd = "\r\n";
   PageText csv(out);
-  csv.Raw("rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,chance");
+  csv.Raw(
+      "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
+      "chance");
   csv.Raw(kLineEnd);
   for (const analysis::PlayerResult& player : analysis.standings) {
     const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));

@@ -23,8 +23,8 @@ constexpr int kBracketHeight = kBracketTop + kSideSlots * kSlotPitch + 4;
 constexpr int kChampionRise = 56;
 constexpr double kTextInset = 4;
 constexpr double kBaselineDrop = 3.5;
-// A name longer than this many characters is squeezed into its box.
-constexpr std::size_t kLongestUnsqueezed = 17;
+// A name longer than this many characters is squeezed into its box (the page's script then measures).
+constexpr std::size_t kLongestUnsqueezed = 15;
 constexpr int kSqueezedLength = kBoxWidth - 2 * static_cast<int>(kTextInset);
 
 struct Slot {
@@ -141,37 +141,23 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
         if (round < pool::kRounds && LostNextGame(pool, round, game - 1, winner))
           attributes += " out";
       }
-      attributes += "\" data-round=\"" + std::to_string(round) + "\" data-game=\"" + std::to_string(game) + "\"";
+      attributes +=
+          "\" data-round=\"" + std::to_string(round) + "\" data-game=\"" + std::to_string(game) + "\"";
       Box(page, place, attributes, name);
     }
   }
   page.Raw("</svg>\n");
 }
 
-namespace {
-
-constexpr int kBarLabelWidth = 190;
-constexpr int kBarLength = 300;
-constexpr int kBarPitch = 24;
-constexpr int kBarHeight = 16;
-constexpr int kFigureWidth = 110;
-
-}  // namespace
-
 void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars) {
-  const int height = static_cast<int>(bars.size()) * kBarPitch + 4;
-  page.Raw("<svg class=\"bars\" viewBox=\"0 0 ").Number(kBarLabelWidth + kBarLength + kFigureWidth).Raw(" ");
-  page.Number(height).Raw("\" role=\"img\" aria-label=\"").Html(label).Raw("\">\n");
-  for (std::size_t i = 0; i < bars.size(); ++i) {
-    const int top = static_cast<int>(i) * kBarPitch + 4;
-    const double length = std::max(1.0, bars[i].value * kBarLength);
-    page.Raw("<text class=\"label\" x=\"").Number(kBarLabelWidth - 6).Raw("\" y=\"").Number(top + 12);
-    page.Raw("\">").Html(bars[i].label).Raw("</text><rect class=\"bar\" x=\"").Number(kBarLabelWidth);
-    page.Raw("\" y=\"").Number(top).Raw("\" width=\"").Decimal(length, 1).Raw("\" height=\"").Number(kBarHeight);
-    page.Raw("\"/><text class=\"figure\" x=\"").Decimal(kBarLabelWidth + length + 6, 1).Raw("\" y=\"");
-    page.Number(top + 12).Raw("\">").Html(bars[i].figure).Raw("</text>\n");
+  page.Raw("<table class=\"bars\" aria-label=\"").Html(label).Raw("\">\n");
+  for (const Bar& bar : bars) {
+    page.Raw("<tr><td>").Html(bar.label).Raw("</td><td class=\"track\"><svg viewBox=\"0 0 100 1\" ");
+    page.Raw("preserveAspectRatio=\"none\" aria-hidden=\"true\"><rect width=\"");
+    page.Decimal(std::max(0.5, bar.value * 100), 2).Raw("\" height=\"1\"/></svg></td><td>").Html(bar.figure);
+    page.Raw("</td></tr>\n");
   }
-  page.Raw("</svg>\n");
+  page.Raw("</table>\n");
 }
 
 namespace {
@@ -214,7 +200,8 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
   const double plotHeight = kChartHeight - kChartTop - kChartBottom;
   const auto x = [&](int round) { return kChartLeft + plotWidth * round / pool::kRounds; };
   const auto y = [&](std::int64_t value) {
-    return kChartTop + plotHeight * static_cast<double>(highest - value) / static_cast<double>(highest - lowest);
+    return kChartTop +
+           plotHeight * static_cast<double>(highest - value) / static_cast<double>(highest - lowest);
   };
 
   page.Raw("<svg class=\"lines-chart\" viewBox=\"0 0 ").Number(kChartWidth).Raw(" ").Number(kChartHeight);

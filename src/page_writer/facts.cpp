@@ -7,7 +7,8 @@ namespace pages {
 
 namespace {
 
-constexpr std::string_view kPickCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kPickCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 static_assert(kPickCharacters.size() == pool::kTeams);
 
 }  // namespace

@@ -3,8 +3,8 @@
 // player's bracket from the data block at the end of the page.
 #include <algorithm>
 #include <array>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +32,8 @@ std::string HashSource(std::string_view hexDigest) {
   std::string out = "'sha256-";
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t left = bytes.size() - i;
-    const unsigned value = bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+    const unsigned value =
+        bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
     out += kBase64[value >> 18 & 63];
     out += kBase64[value >> 12 & 63];
     out += left > 1 ? kBase64[value >> 6 & 63] : '=';
@@ -73,7 +74,7 @@ std::optional<std::string> ChanceText(const analysis::PlayerResult& player) {
     return std::nullopt;
   const double percent = *player.chance * kPercent;
   if (percent > 0 && percent < kSmallestShownPercent / 2)
-    return "<" + DecimalText(kSmallestShownPercent, 1);
+    return std::string("<").append(DecimalText(kSmallestShownPercent, 1));
   return DecimalText(percent, 1);
 }
 
@@ -108,7 +109,8 @@ void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
   page.Raw("<header id=\"summary\">\n<h1>").Html(title).Raw("</h1>\n<p class=\"stage\">");
   page.Raw(StageText(pool.lastRound)).Raw("</p>\n<dl class=\"facts\">\n<div><dt>Games decided</dt><dd>");
   page.Number(GamesDecided(pool.lastRound)).Raw(" of ").Number(pool::kGames);
-  page.Raw("</dd></div>\n<div><dt>Players</dt><dd>").Number(static_cast<std::int64_t>(analysis.standings.size()));
+  page.Raw("</dd></div>\n<div><dt>Players</dt><dd>")
+      .Number(static_cast<std::int64_t>(analysis.standings.size()));
   const std::size_t leaders = LeaderCount(analysis);
   page.Raw("</dd></div>\n<div><dt>").Raw(leaders > 1 ? "Leaders" : "Leader").Raw("</dt><dd>");
   if (leaders == 0)
@@ -129,7 +131,8 @@ void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
 
 void Navigation(PageText& page) {
   page.Raw(
-      "<nav><a href=\"#players\">Standings</a> <a href=\"#statuses\">Status</a> <a href=\"#chances\">Chance</a> "
+      "<nav><a href=\"#players\">Standings</a> <a href=\"#statuses\">Status</a> <a "
+      "href=\"#chances\">Chance</a> "
       "<a href=\"#results\">Results</a> <a href=\"#brackets\">Brackets</a> <a href=\"#picks\">Picks</a> "
       "<a href=\"#progress\">Progress</a></nav>\n<main>\n");
 }
@@ -150,7 +153,10 @@ void StandingsRow(PageText& page, const pool::Pool& pool, const std::array<std::
   for (const std::int32_t points : player.points)
     page.Raw("<td>").Number(points);
   page.Raw("<td>").Number(player.total).Raw("<td>").Number(player.correct).Raw("<td>");
-  page.Number(player.maxPossible).Raw("<td class=\"").Raw(std::string(1, StatusCode(player.status))).Raw("\">");
+  page.Number(player.maxPossible)
+      .Raw("<td class=\"")
+      .Raw(std::string(1, StatusCode(player.status)))
+      .Raw("\">");
   page.Raw(analysis::StatusText(player.status));
   if (player.status == analysis::Status::kCanStillWin && player.winsIf)
     WinsIf(page, teams, *player.winsIf);
@@ -172,11 +178,13 @@ void Standings(PageText& page, const pool::Pool& pool, const analysis::Analysis&
       "<div class=\"tools needs-js\"><label for=\"search\">Find a player</label> "
       "<input id=\"search\" type=\"search\" autocomplete=\"off\" placeholder=\"name\"> "
       "<span id=\"pager\"></span></div>\n");
-  page.Raw("<div class=\"wide\"><table id=\"standings\">\n<thead><tr><th>Rank</th><th>Player</th><th>Guess</th>");
+  page.Raw(
+      "<div class=\"wide\"><table id=\"standings\">\n<thead><tr><th>Rank</th><th>Player</th><th>Guess</th>");
   for (int round = 1; round <= pool::kRounds; ++round)
     page.Raw("<th>R").Number(round).Raw("</th>");
   page.Raw(
-      "<th>Total</th><th>Correct</th><th>Max possible</th><th>Status</th><th>Chance</th></tr></thead>\n<tbody>\n");
+      "<th>Total</th><th>Correct</th><th>Max "
+      "possible</th><th>Status</th><th>Chance</th></tr></thead>\n<tbody>\n");
   for (std::size_t i = 0; i < std::min(shown, kRowsInHtml); ++i)
     StandingsRow(page, pool, teams, analysis.standings[i]);
   page.Raw("</tbody>\n</table></div>\n");
@@ -184,7 +192,8 @@ void Standings(PageText& page, const pool::Pool& pool, const analysis::Analysis&
     page.Raw("<p>No players yet.</p>\n");
   if (shown > kRowsInHtml) {
     page.Raw("<p class=\"no-js-only\">The first ").Number(kRowsInHtml).Raw(" of ");
-    page.Number(static_cast<std::int64_t>(shown)).Raw(" players are listed; the page's script shows the rest.</p>\n");
+    page.Number(static_cast<std::int64_t>(shown))
+        .Raw(" players are listed; the page's script shows the rest.</p>\n");
   }
   if (players > shown) {
     page.Raw("<p class=\"more\">The page lists the first ").Number(static_cast<std::int64_t>(shown));
@@ -200,12 +209,14 @@ void Statuses(PageText& page) {
       "<dt class=\"w\">can still win</dt><dd>Some outcome of the games still to be played gives the player a "
       "total at least as high as every other player's (the tiebreak plays no part here). The standings show "
       "one such outcome: the champion it has and the team that champion beats in the final.</dd>\n"
-      "<dt class=\"e\">eliminated</dt><dd>No outcome of the games still to be played does that. Once every game "
+      "<dt class=\"e\">eliminated</dt><dd>No outcome of the games still to be played does that. Once every "
+      "game "
       "is decided, every player not ranked first is eliminated.</dd>\n"
       "<dt class=\"c\">champion</dt><dd>Every game is decided and the player ranks first.</dd>\n"
       "<dt class=\"o\">open</dt><dd>Not proven either way: while many games are undecided, not every outcome "
       "is searched, and a player is shown as able to win only with an outcome found that proves it.</dd>\n"
-      "</dl>\n<p><b>Max possible</b> is the highest total still reachable: the total plus the points of every "
+      "</dl>\n<p><b>Max possible</b> is the highest total still reachable: the total plus the points of "
+      "every "
       "undecided game whose pick is a team that has won every game it has played and can still reach that "
       "game. <b>Correct</b> counts the picks of decided games that name the winner.</p>\n</section>\n");
 }
@@ -218,7 +229,8 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
     page.Raw("The tournament is over: the players ranked first share the pool evenly.");
   } else {
     page.Raw(
-        "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a shared "
+        "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a "
+        "shared "
         "first place is split evenly. ");
     switch (analysis.method) {
       case analysis::Method::kExact:
@@ -239,7 +251,8 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
   std::vector<Bar> bars;
   for (const analysis::PlayerResult& player : analysis.standings) {
     if (player.chance && *player.chance > 0)
-      bars.push_back({ShowPlayer(pool, player).name, *player.chance, DecimalText(*player.chance * kPercent, 1) + " %"});
+      bars.push_back(
+          {ShowPlayer(pool, player).name, *player.chance, DecimalText(*player.chance * kPercent, 1) + " %"});
   }
   std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.value > b.value; });
   bars.resize(std::min(bars.size(), kChartedPlayers));
@@ -265,7 +278,8 @@ void PlayerBrackets(PageText& page, const pool::Pool& pool, const analysis::Anal
     return;
   }
   page.Raw(
-      "<p class=\"no-js-only\">Each player's bracket is drawn by the page's script: turn JavaScript on to see "
+      "<p class=\"no-js-only\">Each player's bracket is drawn by the page's script: turn JavaScript on to "
+      "see "
       "it.</p>\n<p id=\"player-title\" class=\"needs-js\">Click a name in the standings to see that player's "
       "bracket.</p>\n<p class=\"marks needs-js\"><span class=\"mark correct\">correct</span> <span "
       "class=\"mark wrong\">wrong</span> <span class=\"mark dead\">dead: the team is out or cannot reach the "
@@ -299,15 +313,17 @@ void Popularity(PageText& page, const analysis::Analysis& analysis,
     const std::uint32_t champions = count(team, pool::kRounds);
     if (champions == 0 || bars.size() == kChartedChampions)
       break;
-    bars.push_back({teams[team], champions / players,
-                    std::to_string(champions) + " (" + DecimalText(champions / players * kPercent, 1) + " %)"});
+    bars.push_back(
+        {teams[team], champions / players,
+         std::to_string(champions) + " (" + DecimalText(champions / players * kPercent, 1) + " %)"});
   }
   if (!bars.empty()) {
     page.Raw("<h3>The most-picked champions</h3>\n");
     DrawBarChart(page, "The ten most-picked champions", bars);
   }
   page.Raw(
-      "<p>The share of players who picked each team to win its game in each round. Click a heading to sort by "
+      "<p>The share of players who picked each team to win its game in each round. Click a heading to sort "
+      "by "
       "it.</p>\n<div class=\"wide\"><table id=\"popularity\">\n<thead><tr><th data-sort=\"text\">Team</th>"
       "<th data-sort=\"number\">Champion</th>");
   for (int round = pool::kRounds - 1; round >= 1; --round)
@@ -409,7 +425,8 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       page.Raw("null");
   });
   list("margin", [&page](const analysis::PlayerResult& p) { page.Json(MarginText(p)); });
-  characters("status", [](const analysis::PlayerResult& p, std::string& text) { text += StatusCode(p.status); });
+  characters("status",
+             [](const analysis::PlayerResult& p, std::string& text) { text += StatusCode(p.status); });
   characters("winsIf", [](const analysis::PlayerResult& p, std::string& text) {
     text += p.winsIf ? PickCharacter(p.winsIf->champion) : '.';
     text += p.winsIf ? PickCharacter(p.winsIf->runnerUp) : '.';

@@ -32,15 +32,15 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
                  std::string_view id, std::string_view label, bool withWinners);
 
 struct Bar {
-  std::string label;  // shown text, UTF-8
-  double value = 0;   // 0 to 1, the bar's length
+  std::string label;   // shown text, UTF-8
+  double value = 0;    // 0 to 1, the bar's length
   std::string figure;  // what the bar's end says
 };
-// Horizontal bars, longest first as given.
+// Horizontal bars in the order given: a table of the labels, the bars and their figures.
 void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars);
 
 struct Line {
-  std::string label;  // shown text, UTF-8
+  std::string label;                 // shown text, UTF-8
   std::vector<std::int64_t> values;  // after round 0, 1, ...
 };
 // Points after each round of up to ten players, with a legend beside the drawing.

@@ -78,20 +78,25 @@ void ReportLoadError(const pool::LoadError& error) {
 
 int main(int argc, char** argv) {
   Settings settings;
-  CLI::App app("Writes the web page of the pool in the current folder: index.html, pool.json and standings.csv.",
-               "hooplan-site");
+  CLI::App app(
+      "Writes the web page of the pool in the current folder: index.html, pool.json and standings.csv.",
+      "hooplan-site");
   app.get_formatter()->column_width(kOptionColumn);
   app.add_option("--out", settings.out, "Folder to write the pages into, made when missing")
       ->type_name("DIR")
       ->capture_default_str();
   app.add_option("--title", settings.title, "Title of the page")->type_name("TEXT")->capture_default_str();
-  app.add_option("--final-total", settings.finalTotal, "Points of the final, to order equal totals by the guesses")
+  app.add_option("--final-total", settings.finalTotal,
+                 "Points of the final, to order equal totals by the guesses")
       ->type_name("N");
-  app.add_option("--simulations", settings.analysis.simulations, "Simulated tournaments when chances are not exact")
+  app.add_option("--simulations", settings.analysis.simulations,
+                 "Simulated tournaments when chances are not exact")
       ->type_name("N")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
-  app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")->type_name("N")->capture_default_str();
+  app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")
+      ->type_name("N")
+      ->capture_default_str();
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");

@@ -10,8 +10,8 @@
   const GAMES = 63;
   const TEAMS = 64;
   const PAGE_ROWS = 1000;
-  const LONGEST_UNSQUEEZED = 17;
-  const SQUEEZED_LENGTH = 88;
+  // The room for a name in a slot of the bracket drawings.
+  const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   const STATUS_TEXT = { w: "can still win", e: "eliminated", c: "champion", o: "open" };
 
@@ -30,6 +30,7 @@
   let shown = null; // the players listed: all of them (null) or those found
   let firstRow = 0;
   let lowerNames = null;
+  let chosen = null; // the player whose bracket is drawn
 
   function chanceHtml(i) {
     const chance = data.chance[i];
@@ -86,7 +87,7 @@
     if (shown !== null && count === 0) {
       summary.textContent = "No player's name contains that.";
     } else {
-      const what = shown === null ? " players" : " players found";
+      const what = (count === 1 ? " player" : " players") + (shown === null ? "" : " found");
       const end = Math.min(count, firstRow + PAGE_ROWS);
       summary.textContent = count <= PAGE_ROWS ? count + what : firstRow + 1 + "\u2013" + end + " of " + count + what;
     }
@@ -130,6 +131,20 @@
   if (data.rowsInHtml < players) renderRows();
   else renderPager();
 
+  // ---- The bracket drawings ----
+
+  // A name wider than its slot is squeezed into it; the page's own guess by the length of the name is
+  // replaced by the width the font really gives it.
+  function fitSlotText(text) {
+    text.removeAttribute("textLength");
+    text.removeAttribute("lengthAdjust");
+    if (text.getComputedTextLength() > SLOT_TEXT_LENGTH) {
+      text.setAttribute("textLength", SLOT_TEXT_LENGTH);
+      text.setAttribute("lengthAdjust", "spacingAndGlyphs");
+    }
+  }
+  for (const text of document.querySelectorAll("svg.bracket .slot text")) fitSlotText(text);
+
   // ---- A player's bracket ----
 
   const bracket = document.getElementById("player-bracket");
@@ -137,7 +152,6 @@
   const indexOfNumber = new Map();
   for (let i = 0; i < players; ++i) indexOfNumber.set(data.number[i], i);
   const decided = data.winners.length;
-  let chosen = null;
 
   function winnerOf(round, game) {
     return teamOf(data.winners[gameIndex(round, game)]);
@@ -184,15 +198,8 @@
       counts[mark] += 1;
       slot.dataset.mark = mark;
       const text = slot.querySelector("text");
-      const name = pickText(pick);
-      text.textContent = name;
-      if ([...name].length > LONGEST_UNSQUEEZED) {
-        text.setAttribute("textLength", SQUEEZED_LENGTH);
-        text.setAttribute("lengthAdjust", "spacingAndGlyphs");
-      } else {
-        text.removeAttribute("textLength");
-        text.removeAttribute("lengthAdjust");
-      }
+      text.textContent = pickText(pick);
+      fitSlotText(text);
     }
     title.textContent =
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +

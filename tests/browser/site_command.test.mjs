@@ -1,0 +1,163 @@
+// hooplan-site as a command: the files it writes, their shape, the same bytes for the same input, and
+// how it stops on a pool it cannot read or options it does not know.
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { copyExample, readPoolJson, runSite, scratchFolder, writeSite } from "./pools.mjs";
+
+const scratch = scratchFolder("site");
+after(() => scratch.remove());
+
+const CSV_HEADER =
+  "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,chance";
+const PLAYER_FIELDS = [
+  "number", "nameLine", "name", "guess", "rank", "points", "total", "correct", "maxPossible", "status", "chance",
+  "margin", "winsIf",
+];
+
+// RFC 4180 records: fields split on commas outside quotes, "" a quote inside them.
+function parseCsv(text) {
+  const records = [];
+  let record = [];
+  let field = "";
+  let quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') {
+        field += '"';
+        ++i;
+      } else if (c === '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ",") {
+      record.push(field);
+      field = "";
+    } else if (c === "\r" && text[i + 1] === "\n") {
+      record.push(field);
+      records.push(record);
+      record = [];
+      field = "";
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  return records;
+}
+
+describe("the files written", () => {
+  test("pool.json holds the pool and every player in standings order, as documented", () => {
+    const site = writeSite(copyExample("season", scratch.folder, "json"), ["--title", "Season"]);
+    const data = readPoolJson(site);
+    assert.deepEqual(Object.keys(data), [
+      "title", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "players", "popularity",
+    ]);
+    assert.equal(data.title, "Season");
+    assert.equal(data.lastRound, 3);
+    assert.equal(data.gamesDecided, 56);
+    assert.deepEqual(data.weights, [1, 2, 4, 8, 16, 32]);
+    assert.equal(data.teams.length, 64);
+    assert.deepEqual(data.winners.map((round) => round.length), [32, 16, 8]);
+    assert.ok(["exact", "simulation"].includes(data.analysis.method));
+    assert.equal(data.players.length, 40);
+    for (const player of data.players) assert.deepEqual(Object.keys(player), PLAYER_FIELDS);
+    const totals = data.players.map((player) => player.total);
+    assert.deepEqual(totals, [...totals].sort((a, b) => b - a));
+    const chances = data.players.reduce((sum, player) => sum + player.chance, 0);
+    assert.ok(Math.abs(chances - 1) < 1e-9, `the chances add up to ${chances}`);
+    assert.equal(data.popularity.length, 64);
+    assert.deepEqual(
+      data.popularity.map((team) => team.team),
+      data.teams,
+    );
+    const champions = data.popularity.reduce((sum, team) => sum + team.picks[5], 0);
+    assert.equal(champions, 40);
+  });
+
+  test("standings.csv has the header row and one record per player in the same order", () => {
+    const site = writeSite(copyExample("season", scratch.folder, "csv"));
+    const text = readFileSync(join(site, "standings.csv"), "utf8");
+    assert.ok(text.startsWith(CSV_HEADER + "\r\n"));
+    const [header, ...records] = parseCsv(text);
+    assert.equal(header.join(","), CSV_HEADER);
+    const data = readPoolJson(site);
+    assert.equal(records.length, data.players.length);
+    records.forEach((record, index) => {
+      const player = data.players[index];
+      assert.equal(record.length, 15);
+      assert.deepEqual(
+        [record[0], record[1], record[2], record[3], record[10], record[13]].map(String),
+        [player.rank, player.number, player.name, player.guess ?? "", player.total, player.status].map(String),
+      );
+      assert.equal(Number(record[14]), player.chance);
+    });
+  });
+
+  test("the same files and options give the same bytes", () => {
+    const pool = copyExample("season", scratch.folder, "again");
+    const first = writeSite(pool, ["--out", "first", "--final-total", "140"]);
+    const second = writeSite(pool, ["--out", "second", "--final-total", "140"]);
+    for (const file of ["index.html", "pool.json", "standings.csv"]) {
+      assert.ok(readFileSync(join(first, file)).equals(readFileSync(join(second, file))), file);
+    }
+    assert.deepEqual(readdirSync(first).sort(), ["index.html", "pool.json", "standings.csv"]);
+  });
+
+  test("a pool without a picks file is a pool without players yet, weights or none", () => {
+    const pool = copyExample("season", scratch.folder, "empty");
+    rmSync(join(pool, "HOOPLAN.DAT"));
+    rmSync(join(pool, "WEIGHTS.DAT"));
+    const site = writeSite(pool, ["--out", "deep/new/folder"]);
+    assert.deepEqual(readPoolJson(site).players, []);
+    assert.ok(readFileSync(join(site, "index.html"), "utf8").includes("No players yet."));
+  });
+});
+
+describe("stopping", () => {
+  test("on a pool it cannot read: one line naming the file and the line, status 2, the earlier page whole", () => {
+    const pool = copyExample("season", scratch.folder, "broken");
+    writeSite(pool);
+    const before = readFileSync(join(pool, "site", "index.html"));
+    const round2 = readFileSync(join(pool, "ROUND2.DAT"), "latin1").split("\r\n");
+    round2[4] = "Nobody At All";
+    writeFileSync(join(pool, "ROUND2.DAT"), round2.join("\r\n"), "latin1");
+    const run = runSite(pool);
+    assert.equal(run.status, 2);
+    const lines = run.stderr.trimEnd().split("\n");
+    assert.equal(lines.length, 1, run.stderr);
+    assert.match(lines[0], /ROUND2\.DAT/);
+    assert.match(lines[0], /line 5/);
+    assert.ok(readFileSync(join(pool, "site", "index.html")).equals(before));
+    assert.deepEqual(readdirSync(join(pool, "site")).sort(), ["index.html", "pool.json", "standings.csv"]);
+  });
+
+  test("on an option it does not know: status 1 and the usage", () => {
+    const pool = copyExample("season", scratch.folder, "options");
+    for (const args of [["--colour"], ["--seed", "many"], ["--simulations", "0"], ["stray"]]) {
+      const run = runSite(pool, args);
+      assert.equal(run.status, 1, args.join(" "));
+      assert.match(run.stderr, /Usage: hooplan-site/);
+    }
+    assert.equal(existsSync(join(pool, "site")), false);
+  });
+
+  test("--help lists every option on one line each; --version names the version", () => {
+    const pool = copyExample("season", scratch.folder, "help");
+    const help = runSite(pool, ["--help"]);
+    assert.equal(help.status, 0);
+    for (const option of ["--out", "--title", "--final-total", "--simulations", "--seed", "--help", "--version"]) {
+      const lines = help.stdout.split("\n").filter((line) => line.trimStart().startsWith(option + " "));
+      assert.equal(lines.length, 1, option);
+      assert.match(lines[0], new RegExp(`^\\s*${option}( .*?)?\\s{2,}\\S`), option);
+    }
+    const version = runSite(pool, ["--version"]);
+    assert.equal(version.status, 0);
+    assert.match(version.stdout, /^hooplan-site \d+\.\d+\.\d+\n$/);
+  });
+});

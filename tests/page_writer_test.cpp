@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "page_writer/pages.h"
+#include "page_writer/text.h"
+#include "pool_analysis/analysis.h"
+#include "pool_loader/pool.h"
+
+namespace {
+
+// A pool made by hand: the field "Team 1" to "Team 64", the favourite (the lower slot) winning every game
+// of the rounds entered, and players whose every pick is the favourite.
+struct HandPool {
+  pool::Pool pool;
+  analysis::Analysis analysis;
+
+  explicit HandPool(int lastRound) {
+    for (int team = 0; team < pool::kTeams; ++team)
+      pool.teams[team] = "Team " + std::to_string(team + 1);
+    pool.lastRound = lastRound;
+    for (int round = 1; round <= lastRound; ++round)
+      pool.winners.emplace_back(pool::GamesIn(round), 0);
+    for (int round = 1; round <= lastRound; ++round) {
+      for (int game = 0; game < pool::GamesIn(round); ++game)
+        pool.winners[round - 1][game] = static_cast<std::uint8_t>(game << round);
+    }
+    pool.weights = {1, 2, 4, 8, 16, 32};
+    analysis.method = analysis::Method::kExact;
+    analysis.popularity.resize(pool::kTeams);
+  }
+
+  void AddPlayer(const std::string& nameLine) {
+    pool.nameText += nameLine;
+    pool.nameEnds.push_back(pool.nameText.size());
+    for (int round = 1; round <= pool::kRounds; ++round) {
+      for (int game = 0; game < pool::GamesIn(round); ++game)
+        pool.picks[pool::GameIndex(round, game + 1)].push_back(static_cast<std::uint8_t>(game << round));
+    }
+    analysis::PlayerResult result;
+    result.number = static_cast<std::uint32_t>(pool.nameEnds.size());
+    result.rank = 1;
+    result.status = analysis::Status::kCanStillWin;
+    result.chance = 0.5;
+    result.winsIf = analysis::WinningOutcome{0, 32};
+    analysis.standings.push_back(result);
+  }
+
+  std::string Page(const pages::PageOptions& options = {"Pool", "1 January 2027", std::nullopt}) const {
+    std::ostringstream out;
+    pages::WriteIndexPage(out, pool, analysis, options);
+    return out.str();
+  }
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(PageTextTest, ShowsTheBytesOfThePoolFilesAsTheScreenDoes) {
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"plain", "plain"},
+      {"tab\there", "tab^Ihere"},
+      {"\x01\x1b\x7f", "^A^[^?"},
+      {"\x80\x85\x9f", "~@~E~_"},
+      {"Jos\xe9 \xa0\xff", "Jos\xc3\xa9 \xc2\xa0\xc3\xbf"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pages::ShownText(c.bytes), c.shown) << c.bytes;
+  EXPECT_EQ(pages::Latin1Text("\x01\xe9"), "\x01\xc3\xa9");
+}
+
+TEST(PageTextTest, TakesTheCommandLineAsUtf8WhenItIsValid) {
+  EXPECT_EQ(pages::CommandLineText("Caf\xc3\xa9 pool"), "Caf\xc3\xa9 pool");
+  EXPECT_EQ(pages::CommandLineText("Caf\xe9"), "Caf\xc3\xa9");
+  EXPECT_EQ(pages::CommandLineText("a\x1b[2Jb"), "a^[[2Jb");
+}
+
+TEST(PageTextTest, EscapesForEachPlace) {
+  std::ostringstream out;
+  {
+    pages::PageText text(out);
+    text.Html("\"><img src=x onerror=alert('1')>&").Raw("|").Json("</script><!--\"\\\x01").Raw("|");
+    text.Csv("plain").Raw("|").Csv("a,b").Raw("|").Csv("say \"hi\"");
+  }
+  EXPECT_EQ(out.str(),
+            "&quot;&gt;&lt;img src=x onerror=alert(&#39;1&#39;)&gt;&amp;|"
+            "\"\\u003c/script\\u003e\\u003c!--\\\"\\\\\\u0001\"|plain|\"a,b\"|\"say \"\"hi\"\"\"");
+}
+
+TEST(PageTextTest, WritesNumbersWithoutTrailingZeros) {
+  EXPECT_EQ(pages::DecimalText(12.0, 1), "12");
+  EXPECT_EQ(pages::DecimalText(12.34, 1), "12.3");
+  EXPECT_EQ(pages::DecimalText(-0.01, 1), "0");
+}
+
+TEST(IndexPageTest, HostileNameLinesStayText) {
+  HandPool hand(3);
+  hand.AddPlayer("</script><script>alert(1)</script> [12]");
+  hand.AddPlayer("\"><img src=x onerror=alert(1)>");
+  hand.AddPlayer("<!-- <script>");
+  hand.pool.teams[5] = "</script>\x07";
+  const std::string page = hand.Page({"<u>Title</u>", "today", std::nullopt});
+  // The page's own script element and its data block, nothing else that could run.
+  EXPECT_EQ(Count(page, "<script"), 2u);
+  EXPECT_EQ(Count(page, "</script"), 2u);
+  EXPECT_EQ(Count(page, "<!--"), 0u);
+  EXPECT_EQ(Count(page, "<img"), 0u);
+  EXPECT_EQ(Count(page, "<u>"), 0u);
+  EXPECT_NE(page.find("&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(page.find("&lt;/script&gt;^G"), std::string::npos);
+  // The quote at the start of a name line goes, as menu P strips it.
+  EXPECT_NE(page.find(">&gt;&lt;img src=x onerror=alert(1)&gt;</a>"), std::string::npos);
+}
+
+TEST(IndexPageTest, StatesWhereTheTournamentStands) {
+  const struct {
+    int lastRound;
+    std::string stage;
+    std::string decided;
+  } cases[] = {
+      {0, "Before the tournament", "0 of 63"},
+      {3, "After round 3 of 6", "56 of 63"},
+      {6, "Final", "63 of 63"},
+  };
+  for (const auto& c : cases) {
+    HandPool hand(c.lastRound);
+    hand.AddPlayer("Ann [3]");
+    const std::string page = hand.Page();
+    EXPECT_NE(page.find("<p class=\"stage\">" + c.stage + "</p>"), std::string::npos) << c.lastRound;
+    EXPECT_NE(page.find("<dd>" + c.decided + "</dd>"), std::string::npos) << c.lastRound;
+  }
+}
+
+TEST(IndexPageTest, EveryDrawnGameCarriesItsRoundAndNumber) {
+  HandPool hand(2);
+  const std::string page = hand.Page();
+  // Two drawings (the results and a player's, which a pool without players leaves out) of 63 games.
+  EXPECT_EQ(Count(page, "data-round=\""), 63u);
+  EXPECT_NE(page.find("data-round=\"6\" data-game=\"1\""), std::string::npos);
+  EXPECT_NE(page.find("data-round=\"1\" data-game=\"32\""), std::string::npos);
+  hand.AddPlayer("Ann");
+  EXPECT_EQ(Count(hand.Page(), "data-round=\""), 2 * 63u);
+}
+
+TEST(IndexPageTest, TheFirstRowsStandInTheHtmlAndThePageStaysWithinItsSize) {
+  HandPool hand(3);
+  const std::size_t players = pages::kMostPlayersShown + 7;
+  for (std::size_t player = 1; player <= players; ++player)
+    hand.AddPlayer("Player number " + std::to_string(player) + " [" + std::to_string(player % 200) + "]");
+  const std::string page = hand.Page();
+  const std::string html = page.substr(0, page.find("<script"));
+  EXPECT_EQ(Count(html, "<tr data-number="), pages::kRowsInHtml);
+  EXPECT_NE(page.find("The page lists the first 100000 players of the standings; 7 more are in"),
+            std::string::npos);
+  EXPECT_LE(page.size(), 400 * pages::kMostPlayersShown + 300 * 1000);
+}
+
+TEST(IndexPageTest, AThousandPlayersStayWithinTheirSize) {
+  HandPool hand(1);
+  for (std::size_t player = 1; player <= pages::kRowsInHtml; ++player)
+    hand.AddPlayer("A rather long player name " + std::to_string(player) + " [" + std::to_string(player) +
+                   "]");
+  EXPECT_LE(hand.Page().size(), 400 * pages::kRowsInHtml + 300 * 1000);
+}
+
+TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {
+  HandPool hand(1);
+  hand.AddPlayer("Smith, Jo [141]");
+  hand.AddPlayer("Quote \" inside");
+  hand.analysis.standings[1].chance.reset();
+  hand.analysis.standings[1].status = analysis::Status::kOpen;
+  std::ostringstream out;
+  pages::WriteStandingsCsv(out, hand.pool, hand.analysis);
+  EXPECT_EQ(
+      out.str(),
+      "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
+      "chance\r\n"
+      "1,1,\"Smith, Jo\",141,0,0,0,0,0,0,0,0,0,can still win,0.5\r\n"
+      "1,2,\"Quote \"\" inside\",,0,0,0,0,0,0,0,0,0,open,\r\n");
+}
+
+}  // namespace
