@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "page_writer/html_text.h"
 #include "page_writer/pages.h"
 #include "page_writer/text.h"
 #include "pool_analysis/analysis.h"
@@ -74,8 +75,7 @@ TEST(PageTextTest, ShowsTheBytesOfThePoolFilesAsTheScreenDoes) {
       {"Jos\xe9 \xa0\xff", "Jos\xc3\xa9 \xc2\xa0\xc3\xbf"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(pages::ShownText(c.bytes), c.shown) << c.bytes;
-  EXPECT_EQ(pages::Latin1Text("\x01\xe9"), "\x01\xc3\xa9");
+    EXPECT_EQ(pages::ScreenText(c.bytes), c.shown) << c.bytes;
 }
 
 TEST(PageTextTest, TakesTheCommandLineAsUtf8WhenItIsValid) {

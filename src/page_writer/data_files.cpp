@@ -2,6 +2,7 @@
 // standings is in both, also beyond the players the page lists.
 #include <string>
 
+#include "page_writer/html_text.h"
 #include "page_writer/page_parts.h"
 #include "page_writer/pages.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // JSON for scripts holds the texts exactly as read; the CSV for people shows them as the screen does.
 void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
-  json.Json(Latin1Text(pool.teams[team]));
+  json.Raw(JsonLatin1String(pool.teams[team]));
 }
 
 template <typename Each>
@@ -28,8 +29,8 @@ void JsonList(PageText& json, std::size_t count, Each each) {
 void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerResult& player) {
   const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
   const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
-  json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Json(Latin1Text(nameLine));
-  json.Raw(",\"name\":").Json(Latin1Text(parsed.name)).Raw(",\"guess\":");
+  json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Raw(JsonLatin1String(nameLine));
+  json.Raw(",\"name\":").Raw(JsonLatin1String(parsed.name)).Raw(",\"guess\":");
   if (parsed.guess)
     json.Number(*parsed.guess);
   else
@@ -101,7 +102,7 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
   csv.Raw(kLineEnd);
   for (const analysis::PlayerResult& player : analysis.standings) {
     const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
-    csv.Number(player.rank).Raw(",").Number(player.number).Raw(",").Csv(ShownText(parsed.name)).Raw(",");
+    csv.Number(player.rank).Raw(",").Number(player.number).Raw(",").Csv(ScreenText(parsed.name)).Raw(",");
     if (parsed.guess)
       csv.Number(*parsed.guess);
     for (const std::int32_t points : player.points)

@@ -1,6 +1,7 @@
 // Facts about the pool as every page and data file states them.
 #include <string_view>
 
+#include "page_writer/html_text.h"
 #include "page_writer/page_parts.h"
 
 namespace pages {
@@ -31,7 +32,7 @@ int GamesDecided(int lastRound) {
 std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool) {
   std::array<std::string, pool::kTeams> teams;
   for (int team = 0; team < pool::kTeams; ++team)
-    teams[team] = ShownText(pool.teams[team]);
+    teams[team] = ScreenText(pool.teams[team]);
   return teams;
 }
 

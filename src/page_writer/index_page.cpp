@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page_assets.h"
+#include "page_writer/html_text.h"
 #include "page_writer/page_parts.h"
 #include "page_writer/pages.h"
 
@@ -22,25 +23,6 @@ constexpr std::size_t kChartedChampions = 10;
 constexpr double kPercent = 100;
 // A chance below this many percent, yet above 0, is shown as below it.
 constexpr double kSmallestShownPercent = 0.1;
-
-// The base64 form of a SHA-256 digest given in hexadecimal, as a Content-Security-Policy source names it.
-std::string HashSource(std::string_view hexDigest) {
-  constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<unsigned char> bytes;
-  for (std::size_t i = 0; i + 1 < hexDigest.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(std::stoi(std::string(hexDigest.substr(i, 2)), nullptr, 16)));
-  std::string out = "'sha256-";
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    const unsigned value =
-        bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
-    out += kBase64[value >> 18 & 63];
-    out += kBase64[value >> 12 & 63];
-    out += left > 1 ? kBase64[value >> 6 & 63] : '=';
-    out += left > 2 ? kBase64[value & 63] : '=';
-  }
-  return out + "'";
-}
 
 char StatusCode(analysis::Status status) {
   switch (status) {
@@ -64,7 +46,7 @@ struct ShownPlayer {
 
 ShownPlayer ShowPlayer(const pool::Pool& pool, const analysis::PlayerResult& player) {
   const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
-  return {ShownText(parsed.name), parsed.guess};
+  return {ScreenText(parsed.name), parsed.guess};
 }
 
 // The chance as the page shows it, in percent ("12.5", or "<0.1" for a small one above 0); none when
@@ -97,9 +79,8 @@ void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
 
 void Head(PageText& page, const std::string& title) {
   page.Raw("<!DOCTYPE html>\n<html lang=\"en\" class=\"no-js\">\n<head>\n<meta charset=\"utf-8\">\n");
-  page.Raw("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src ");
-  page.Raw(HashSource(assets::kIndexJsSha256)).Raw("; style-src ").Raw(HashSource(assets::kIndexCssSha256));
-  page.Raw("; base-uri 'none'; form-action 'none'\">\n");
+  page.Raw("<meta http-equiv=\"Content-Security-Policy\" content=\"");
+  page.Raw(ContentSecurityPolicy(assets::kIndexJsSha256, assets::kIndexCssSha256)).Raw("\">\n");
   page.Raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
   page.Html(title).Raw("</title>\n<style>").Raw(assets::kIndexCss).Raw("</style>\n</head>\n<body>\n");
 }

@@ -19,9 +19,9 @@ inline constexpr std::size_t kMostPlayersShown = 100000;
 inline constexpr std::size_t kRowsInHtml = 1000;
 
 struct PageOptions {
-  std::string title;                       // as given on the command line
-  std::string date;                        // as the page shows it, already formatted
-  std::optional<std::int64_t> finalTotal;  // the tiebreak's final total, when one was given
+  std::string title;                                      // as given on the command line
+  std::string date;                                       // as the page shows it, already formatted
+  std::optional<std::int64_t> finalTotal = std::nullopt;  // the tiebreak's final total, when one was given
 };
 
 // index.html: the summary, the standings, what the statuses and chances mean, the results bracket,

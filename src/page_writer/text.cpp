@@ -1,5 +1,7 @@
 #include "page_writer/text.h"
 
+#include "page_writer/html_text.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -34,6 +36,7 @@ void AppendCodePoint(std::string& out, std::uint32_t code) {
   }
 }
 
+// A character of the command line as the screen would show it, in UTF-8.
 void AppendShownCharacter(std::string& out, std::uint32_t code) {
   if (code < ' ' || code == kDelete) {
     out += '^';
@@ -88,27 +91,11 @@ bool ForEachUtf8CodePoint(std::string_view text, Visit visit) {
 
 }  // namespace
 
-std::string Latin1Text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text)
-    AppendCodePoint(out, static_cast<unsigned char>(c));
-  return out;
-}
-
-std::string ShownText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text)
-    AppendShownCharacter(out, static_cast<unsigned char>(c));
-  return out;
-}
-
 std::string CommandLineText(std::string_view text) {
   std::string out;
   if (ForEachUtf8CodePoint(text, [&out](std::uint32_t code) { AppendShownCharacter(out, code); }))
     return out;
-  return ShownText(text);
+  return ScreenText(text);
 }
 
 std::string DecimalText(double number, int decimals) {
@@ -151,27 +138,7 @@ PageText& PageText::FullPrecision(double number) {
 }
 
 PageText& PageText::Html(std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        buffer_ += "&amp;";
-        break;
-      case '<':
-        buffer_ += "&lt;";
-        break;
-      case '>':
-        buffer_ += "&gt;";
-        break;
-      case '"':
-        buffer_ += "&quot;";
-        break;
-      case '\'':
-        buffer_ += "&#39;";
-        break;
-      default:
-        buffer_ += c;
-    }
-  }
+  buffer_ += EscapeHtml(text);
   FlushWhenFull();
   return *this;
 }

@@ -1,6 +1,4 @@
-// Text of the pool files as the pages carry it, and the escaping each place on a page needs.
-//
-// The pool files hold bytes as the console program takes them: 128-255 are Latin-1. The pages are UTF-8.
+// How the pages are written out: piece by piece into a stream, each text escaped for its place.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +8,6 @@
 
 namespace pages {
 
-// The text exactly, in UTF-8 (for the data files meant for scripts).
-std::string Latin1Text(std::string_view text);
-// The text as the console screen shows it, in UTF-8: a control character as ^ and a letter, a C1
-// control (128-159) as ~ and a letter, every other byte as its Latin-1 character.
-std::string ShownText(std::string_view text);
 // A text that came as UTF-8 (the command line) when it is valid UTF-8, otherwise taken as Latin-1;
 // control characters as the screen shows them.
 std::string CommandLineText(std::string_view text);
