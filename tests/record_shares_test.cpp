@@ -50,14 +50,16 @@ std::vector<std::string> TrickyFiles() {
           std::string(2000, 'x') + "\r\n" + mixed};
 }
 
-TEST_F(RecordSharesTest, SharesReadTogetherAsTheWholeFileAndStartAtRecords) {
-  for (const std::string& content : TrickyFiles()) {
+// The shares of the file, for each size of piece, read one after another must give the lines of the whole
+// file, and each share but the last must hold whole records.
+void ExpectSharesReadAsTheWhole(const std::string& content, std::initializer_list<std::uint64_t> pieces) {
+  {
     WriteFile("T.DAT", content);
     console::TextReader whole;
     int error = 0;
     ASSERT_TRUE(console::OpenTextFile(whole, "T.DAT", error));
     const std::vector<std::string> expected = ReadAllLines(whole);
-    for (const std::uint64_t piece : {1, 2, 7, 64, 500, 100000}) {
+    for (const std::uint64_t piece : pieces) {
       console::Shares = {1, piece, 4};
       const std::vector<console::RecordShare> shares =
           console::SplitIntoShares(whole, kRecordLines, console::ThreadsForFile(whole));
@@ -83,6 +85,24 @@ TEST_F(RecordSharesTest, SharesReadTogetherAsTheWholeFileAndStartAtRecords) {
     }
     console::CloseTextFile(whole);
   }
+}
+
+TEST_F(RecordSharesTest, SharesReadTogetherAsTheWholeFileAndStartAtRecords) {
+  for (const std::string& content : TrickyFiles())
+    ExpectSharesReadAsTheWhole(content, {1, 2, 7, 64, 500, 100000});
+}
+
+// Pieces of more than a megabyte are counted a window at a time: the first line feeds of a piece, the
+// rest of its line feeds and the Ctrl-Z lie in later windows than the first.
+TEST_F(RecordSharesTest, PiecesLongerThanTheirWindowsAreCountedWhole) {
+  // With as many short lines, the second piece's first record starts in its second window.
+  const std::string shortLines = CrLfLines(std::vector<std::string>(99999, "line"));
+  const std::string longLine(600000, 'x');
+  std::string longLines = CrLfLines(std::vector<std::string>(10, longLine));
+  const std::string cutLongLines = longLines.substr(0, 3000000) + "\x1a" + longLines.substr(3000000);
+  for (const std::string& content : {shortLines + longLines + shortLines, shortLines + cutLongLines,
+                                     shortLines + longLines + shortLines + "\x1a" + shortLines})
+    ExpectSharesReadAsTheWhole(content, {(std::uint64_t{5} << 19), (std::uint64_t{1} << 20) + 7});
 }
 
 TEST_F(RecordSharesTest, ASmallFileStartsNoThread) {

@@ -24,6 +24,9 @@ ShareSettings Shares;
 namespace {
 
 // What the count of one piece found, up to the end of the text if that lies in the piece.
+// A piece is mapped into memory this much at a time.
+constexpr std::uint64_t kMapWindow = std::uint64_t{1} << 20;
+
 struct PieceCount {
   std::uint64_t lineFeeds = 0;
   // The places of the first line feeds of the piece, as many as a record has lines: the one that ends
@@ -88,40 +91,46 @@ std::size_t ProcessorsToRunOn() {
 }
 
 // Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z. The piece is mapped
-// rather than read, which spares copying it, and unmapped at once, so that at most one piece per thread
-// is in the program's memory.
+// rather than read, which spares copying it, a window at a time, each unmapped at once, so that at most
+// one window per thread is in the program's memory.
 void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t recordLines, PieceCount& count) {
   static const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-  const std::uint64_t mapFrom = from - from % pageSize;
-  const std::size_t mapLength = static_cast<std::size_t>(to - mapFrom);
-  void* mapped =
-      mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(mapFrom));
-  if (mapped == MAP_FAILED) {
-    count.readError = errno;
-    return;
-  }
-  const char* text = static_cast<const char*>(mapped) + (from - mapFrom);
-  const char* end = text + (to - from);
   count.firstLineFeeds.reserve(recordLines);
-  const char* scan = text;
-  while (count.firstLineFeeds.size() < recordLines) {
-    const void* lineFeed = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan));
-    if (lineFeed == nullptr)
-      break;
-    scan = static_cast<const char*>(lineFeed) + 1;
-    count.firstLineFeeds.push_back(from + static_cast<std::uint64_t>(scan - 1 - text));
+  for (std::uint64_t window = from; window < to; window += kMapWindow) {
+    const std::uint64_t mapFrom = window - window % pageSize;
+    const std::uint64_t windowEnd = std::min(to, window + kMapWindow);
+    const auto mapLength = static_cast<std::size_t>(windowEnd - mapFrom);
+    void* mapped =
+        mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(mapFrom));
+    if (mapped == MAP_FAILED) {
+      count.readError = errno;
+      return;
+    }
+    const char* text = static_cast<const char*>(mapped) + (window - mapFrom);
+    const char* end = text + (windowEnd - window);
+    // Until the list of the first line feeds is full, it holds every line feed counted.
+    const char* scan = text;
+    while (count.firstLineFeeds.size() < recordLines) {
+      const void* lineFeed = std::memchr(scan, '\n', static_cast<std::size_t>(end - scan));
+      if (lineFeed == nullptr)
+        break;
+      scan = static_cast<const char*>(lineFeed) + 1;
+      count.firstLineFeeds.push_back(window + static_cast<std::uint64_t>(scan - 1 - text));
+    }
+    // The line feeds just listed count only before a Ctrl-Z.
+    const char* counted = text;
+    count.lineFeeds += CountLineFeeds(counted, scan);
+    if (count.firstLineFeeds.size() > count.lineFeeds)
+      count.firstLineFeeds.resize(count.lineFeeds);
+    if (counted == scan)
+      count.lineFeeds += CountLineFeeds(counted, end);
+    munmap(mapped, mapLength);
+    if (counted < end) {
+      count.endOfText = true;
+      count.textEnd = window + static_cast<std::uint64_t>(counted - text);
+      return;
+    }
   }
-  // The line feeds just found count only before a Ctrl-Z.
-  const char* counted = text;
-  count.lineFeeds = CountLineFeeds(counted, scan);
-  count.firstLineFeeds.resize(count.lineFeeds);
-  if (counted == scan)
-    count.lineFeeds += CountLineFeeds(counted, end);
-  if (counted < end) {
-    count.endOfText = true;
-    count.textEnd = from + static_cast<std::uint64_t>(counted - text);
-  }
-  munmap(mapped, mapLength);
 }
 
 }  // namespace

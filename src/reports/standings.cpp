@@ -20,6 +20,9 @@ constexpr std::size_t kBlockEntries = 4096;
 constexpr std::size_t kPrefetchDistance = 16;
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
+constexpr std::string_view kLineEnd = "\r\n";
+// The report is written in pieces of about this many characters.
+constexpr std::size_t kReportChunk = std::size_t{1} << 16;
 
 // A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
 // taken from any place that a pick of at most kTeamNameLength characters reaches.
@@ -256,22 +259,30 @@ void PrintStandings() {
     console::WriteLineEnd(ReportFile);
     // The start of an entry's line is the same for a whole group, so it is made once per group.
     std::string lineStart;
+    // The lines are gathered and handed to the report a good number at a time.
+    std::string lines;
     std::int32_t previousTotal = 0;
     for (const auto& [total, numbers] : Standings.Groups) {
       lineStart =
           "After round " + std::to_string(LastRound) + " with " + std::to_string(total) + " points:  ";
       if (total != previousTotal)
-        console::WriteLineEnd(ReportFile);
+        lines += kLineEnd;
       for (std::size_t i = 0; i < numbers.size(); ++i) {
         // A group's entries lie far apart among all the players: asking for one a few lines ahead hides
         // the wait for memory behind the writing of the lines before it.
         if (i + kPrefetchDistance < numbers.size())
           __builtin_prefetch(&StandingAt(numbers[i + kPrefetchDistance]));
-        console::WriteText(ReportFile, lineStart);
-        console::WriteLine(ReportFile, StandingName(StandingAt(numbers[i])));
+        lines += lineStart;
+        lines += StandingName(StandingAt(numbers[i]));
+        lines += kLineEnd;
+        if (lines.size() >= kReportChunk) {
+          console::WriteLines(ReportFile, lines);
+          lines.clear();
+        }
       }
       previousTotal = total;
     }
+    console::WriteLines(ReportFile, lines);
   }
   Standings = StandingList{};
 }
