@@ -2,7 +2,7 @@
 # and the example pools in share/hooplan/examples/. And the Debian package that `make package` makes of it.
 include(GNUInstallDirs)
 
-install(TARGETS hooplan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS hooplan hooplan-site RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual pages carry the project's version and are installed compressed, as Debian keeps them.
 set(HOOPLAN_MAN_PAGES hooplan.1 hooplan-site.1)

@@ -45,6 +45,14 @@ check "the installed hooplan runs headless on the installed example pool" test $
 check "and enters the results and writes the standings" \
   test "$(head -n 1 "$pool/standings.txt" 2>/dev/null | tr -d '\r')" = "  There are 5 total players."
 check "the results file holds the 32 winners" test "$(wc -l <"$pool/ROUND1.DAT")" = 32
+(cd "$pool" && SOURCE_DATE_EPOCH=0 "$root/usr/bin/hooplan-site" --out "$work/site" --final-total 142)
+check "the installed hooplan-site writes the pages of that pool" test $? = 0
+for page in index.html pool.json standings.csv; do
+  check "with its $page" test -s "$work/site/$page"
+done
+check "in which round 1 is in" grep -qF '"lastRound":1,' "$work/site/pool.json"
+check "hooplan-site tells the project's version" \
+  test "$("$root/usr/bin/hooplan-site" --version)" = "hooplan-site $(cat "$work/version")"
 
 for page in hooplan hooplan-site; do
   file="$root/usr/share/man/man1/$page.1.gz"
@@ -59,6 +67,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix" && find . -type f | sort) >"$work/installed"
 (
   echo ./bin/hooplan
+  echo ./bin/hooplan-site
   for pool in "$source"/examples/*/FIELD.DAT; do
     folder=$(dirname "$pool")
     (cd "$source/examples" && find "$(basename "$folder")" -type f | sed 's|^|./share/hooplan/examples/|')
