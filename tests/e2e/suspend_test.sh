@@ -43,4 +43,16 @@ for term in tmux-256color screen-256color xterm-256color linux; do
   stop_terminal
 done
 
+# Without a shell that could continue it (the pane's first process does not take part in job control),
+# Ctrl-Z does not stop the program: it goes on with the same screen.
+pool=$(make_pool orphaned)
+start_terminal "$pool" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+visible_screen > "$WORK/menu"
+keys C-z
+check "Ctrl-Z with nobody to continue the program leaves the screen as it was" same_screen "$WORK/menu"
+keys x
+check "and the menu takes the next key" wait_for "Invalid option selected"
+stop_terminal
+
 finish
