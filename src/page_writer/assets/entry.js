@@ -161,6 +161,9 @@
     var notes = document.querySelectorAll('.game-note');
     for (var i = 0; i < notes.length; ++i)
       notes[i].textContent = '';
+    var cleared = document.querySelectorAll('.game.cleared');
+    for (var c = 0; c < cleared.length; ++c)
+      cleared[c].classList.remove('cleared');
   }
 
   // Makes the team in the slot the game's pick; every later pick that had the replaced team is cleared
@@ -184,11 +187,16 @@
           break;
         picks[laterIndex] = -1;
         cleared.push(gameName(r, later));
+        gameElement(r, later).classList.add('cleared');
       }
       if (cleared.length > 0) {
-        noteElement(round, game).textContent = 'You changed this pick, so ' + shown(teams[replaced]) +
-            ' is no longer your winner of ' + cleared.join(', ') + ': ' +
-            (cleared.length === 1 ? 'that game needs a pick again.' : 'those games need a pick again.');
+        var note = noteElement(round, game);
+        note.textContent = cleared.length + (cleared.length === 1 ? ' later pick' : ' later picks') + ' of ' +
+            shown(teams[replaced]) + ' cleared';
+        var list = document.createElement('span');
+        list.className = 'list';
+        list.textContent = ': ' + cleared.join(', ') + '.';
+        note.appendChild(list);
       }
     }
     keep();
