@@ -340,7 +340,7 @@ test("a field of hostile names shows them as text and runs nothing; its form kee
      async () => {
   const field = readFileSync(join(examples, "pool", "FIELD.DAT"), "latin1").split("\r\n").slice(0, 64);
   const hostile = ["<b>bold</b>", "</script><b>x</b>", "a\"b'c&d<!--", "\"Quoted Team\"", "Café Øresund",
-                   "\x01Ctl\x9b", "Extraordinarily Long Name"];
+                   "\x01Ctl\x9b", "Extraordinarily Long Name", "\"\"Twice Quoted\"\""];
   hostile.forEach((name, i) => { field[2 * i] = name; });
   const { folder, entry } = makePool("hostile", { field, roundOneFirstTeams: true });
 
@@ -355,7 +355,7 @@ test("a field of hostile names shows them as text and runs nothing; its form kee
   assert.match(await text(page, "#late-notice"),
                /The tournament has begun: .*round 1.*The pool manager may not accept late entries\./);
   const shown = ["<b>bold</b>", "</script><b>x</b>", "a\"b'c&d<!--", "Quoted Team", "Café Øresund", "^ACtl~[",
-                 "Extraordinarily Lon"];
+                 "Extraordinarily Lon", "\"Twice Quoted\""];
   for (let i = 0; i < shown.length; ++i)
     assert.equal(await text(page, teamButton(1, i + 1, 1)), shown[i]);
   assert.equal(await page.$$eval("#bracket b", (elements) => elements.length), 0);
