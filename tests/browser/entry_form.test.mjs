@@ -134,8 +134,11 @@ async function saveDownload(opened) {
   return waitForDownload(opened);
 }
 
+// A generous limit: the machine may be busy, and a save that never comes must fail, not hang.
+const downloadLimitMs = 60000;
+
 async function waitForDownload(opened) {
-  for (;;) {
+  for (const started = Date.now(); Date.now() - started < downloadLimitMs;) {
     const names = readdirSync(opened.downloads);
     if (names.length === 1 && !names[0].endsWith(".crdownload")) {
       const file = { name: names[0], bytes: readFileSync(join(opened.downloads, names[0])) };
@@ -144,6 +147,7 @@ async function waitForDownload(opened) {
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+  assert.fail(`no download within ${downloadLimitMs / 1000} s: ${readdirSync(opened.downloads)}`);
 }
 
 // A repeatable bracket of chooser slots: 1 or 2 for every game.
