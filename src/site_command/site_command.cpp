@@ -44,6 +44,7 @@ std::vector<SiteFile> SiteFiles(const pool::Pool& pool, const analysis::Analysis
       {"index.html", [&](std::ostream& out) { pages::WriteIndexPage(out, pool, analysis, options); }},
       {"pool.json", [&](std::ostream& out) { pages::WritePoolJson(out, pool, analysis, options); }},
       {"standings.csv", [&](std::ostream& out) { pages::WriteStandingsCsv(out, pool, analysis); }},
+      {"entry.html", [&](std::ostream& out) { out << pages::EntryPage(pool, options); }},
   };
 }
 

@@ -4,23 +4,18 @@
 // changed pick clears what depended on it, progress survives a reload, saving says what is missing, and
 // hostile team names stay text.
 import { spawnSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
-         writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser, openFile } from "./browser.mjs";
-
-const hooplan = process.env.HOOPLAN;
-const site = process.env.HOOPLAN_SITE;
-const examples = process.env.HOOPLAN_EXAMPLES;
-const screenshots = process.env.HOOPLAN_SCREENSHOTS;
+import { EXAMPLES, HOOPLAN, SCREENSHOTS, copyExample, menuP, reportName, scratchFolder, textLines,
+         writeSite } from "./pools.mjs";
 
 const GAMES = 63;
 const ROUNDS = 6;
 const gamesIn = (round) => 64 >> round;
-const work = mkdtempSync(join(tmpdir(), "hooplan-entry-"));
+const scratch = scratchFolder("entry");
 let chromium;
 
 before(async () => {
@@ -28,7 +23,7 @@ before(async () => {
 });
 after(async () => {
   await chromium?.close();
-  rmSync(work, { recursive: true, force: true });
+  scratch.remove();
 });
 
 // ---- Pools, hooplan-site and the console program ----
@@ -36,19 +31,16 @@ after(async () => {
 const latin1 = (text) => Buffer.from(text, "latin1");
 const crlfLines = (lines) => latin1(lines.map((line) => line + "\r\n").join(""));
 
-// A copy of the example pool under the work folder, with its own field when given (lines as Latin-1
-// text), and entry.html written into it by hooplan-site.
+// A copy of the example pool with its own field when given (lines as Latin-1 text), and entry.html
+// written into it by hooplan-site.
 function makePool(name, { field, roundOneFirstTeams = false } = {}) {
-  const folder = join(work, name);
-  cpSync(join(examples, "pool"), folder, { recursive: true });
+  const folder = copyExample("pool", scratch.folder, name);
   if (field) writeFileSync(join(folder, "FIELD.DAT"), crlfLines(field));
   if (roundOneFirstTeams) {
-    const teams = readFileSync(join(folder, "FIELD.DAT"), "latin1").split("\r\n").slice(0, 64);
+    const teams = textLines(join(folder, "FIELD.DAT")).slice(0, 64);
     writeFileSync(join(folder, "ROUND1.DAT"), crlfLines(teams.filter((_, i) => i % 2 === 0)));
   }
-  const run = spawnSync(site, ["--out", "site"], { cwd: folder, encoding: "latin1" });
-  assert.equal(run.status, 0, run.stderr);
-  return { folder, entry: join(folder, "site", "entry.html") };
+  return { folder, entry: join(writeSite(folder), "entry.html") };
 }
 
 function exchangeFiles(folder) {
@@ -58,7 +50,7 @@ function exchangeFiles(folder) {
 // Runs hooplan headless in the folder with these keys; standard input is not a terminal, so every
 // byte is a key and a line ends at LF.
 function runHooplan(folder, keys) {
-  const run = spawnSync(hooplan, [], { cwd: folder, input: keys });
+  const run = spawnSync(HOOPLAN, [], { cwd: folder, input: keys });
   assert.equal(run.status, 0, `hooplan ended with ${run.status}: ${run.stderr}`);
 }
 
@@ -117,7 +109,7 @@ async function openForm(entry, options = {}) {
     opened.confirmations.push(dialog.message());
     await dialog.accept();
   });
-  opened.downloads = mkdtempSync(join(work, "downloads-"));
+  opened.downloads = mkdtempSync(join(scratch.folder, "downloads-"));
   const session = await page.createCDPSession();
   await session.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: opened.downloads });
   return opened;
@@ -203,11 +195,11 @@ test("the saved file is the file menu C writes, byte for byte; menu F takes it i
   const added = picks.subarray(picksBefore.length).toString("latin1");
   for (const { nameLine } of cases) assert.ok(added.includes(nameLine.slice(0, 255) + "\r\n"), nameLine);
 
-  runHooplan(manager.folder, latin1("PSTAND.TXT\n \x1b"));
-  const standings = readFileSync(join(manager.folder, "STAND.TXT"), "latin1").split("\r\n");
+  const standings = menuP(manager.folder);
   for (const { nameLine, slots } of cases) {
-    const line = `After round 1 with ${roundOnePoints(slots)} points:  ${nameLine.slice(0, 32)}`;
-    assert.ok(standings.includes(line), `the standings lack: ${line}`);
+    const entry = { total: roundOnePoints(slots), name: reportName(nameLine) };
+    assert.ok(standings.some((e) => e.total === entry.total && e.name === entry.name),
+              `the standings lack ${JSON.stringify(entry)}`);
   }
 });
 
@@ -342,7 +334,7 @@ test("saving says what is missing and where; a name line refuses what the consol
 
 test("a field of hostile names shows them as text and runs nothing; its form keeps progress apart",
      async () => {
-  const field = readFileSync(join(examples, "pool", "FIELD.DAT"), "latin1").split("\r\n").slice(0, 64);
+  const field = textLines(join(EXAMPLES, "pool", "FIELD.DAT")).slice(0, 64);
   const hostile = ["<b>bold</b>", "</script><b>x</b>", "a\"b'c&d<!--", "\"Quoted Team\"", "Café Øresund",
                    "\x01Ctl\x9b", "Extraordinarily Long Name", "\"\"Twice Quoted\"\""];
   hostile.forEach((name, i) => { field[2 * i] = name; });
@@ -381,7 +373,7 @@ test("a field of hostile names shows them as text and runs nothing; its form kee
 
 test("screenshots of a half-filled form, wide and narrow", async () => {
   const { entry } = makePool("screenshots");
-  mkdirSync(screenshots, { recursive: true });
+  mkdirSync(SCREENSHOTS, { recursive: true });
   for (const [width, height] of [[1280, 900], [375, 800]]) {
     const opened = await openForm(entry, { width, height });
     const { page } = opened;
@@ -395,7 +387,7 @@ test("screenshots of a half-filled form, wide and narrow", async () => {
     }
     await page.click(teamButton(1, 1, 3 - slots[0]));
     await page.evaluate(() => window.scrollTo(0, 0));
-    await page.screenshot({ path: join(screenshots, `entry-form-${width}x${height}.png`) });
+    await page.screenshot({ path: join(SCREENSHOTS, `entry-form-${width}x${height}.png`) });
     assert.deepEqual(opened.faults, []);
     await page.close();
   }

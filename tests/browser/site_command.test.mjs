@@ -103,10 +103,10 @@ describe("the files written", () => {
     const pool = copyExample("season", scratch.folder, "again");
     const first = writeSite(pool, ["--out", "first", "--final-total", "140"]);
     const second = writeSite(pool, ["--out", "second", "--final-total", "140"]);
-    for (const file of ["index.html", "pool.json", "standings.csv"]) {
+    for (const file of ["entry.html", "index.html", "pool.json", "standings.csv"]) {
       assert.ok(readFileSync(join(first, file)).equals(readFileSync(join(second, file))), file);
     }
-    assert.deepEqual(readdirSync(first).sort(), ["index.html", "pool.json", "standings.csv"]);
+    assert.deepEqual(readdirSync(first).sort(), ["entry.html", "index.html", "pool.json", "standings.csv"]);
   });
 
   test("a pool without a picks file is a pool without players yet, weights or none", () => {
@@ -134,7 +134,7 @@ describe("stopping", () => {
     assert.match(lines[0], /ROUND2\.DAT/);
     assert.match(lines[0], /line 5/);
     assert.ok(readFileSync(join(pool, "site", "index.html")).equals(before));
-    assert.deepEqual(readdirSync(join(pool, "site")).sort(), ["index.html", "pool.json", "standings.csv"]);
+    assert.deepEqual(readdirSync(join(pool, "site")).sort(), ["entry.html", "index.html", "pool.json", "standings.csv"]);
   });
 
   test("on an option it does not know: status 1 and the usage", () => {
