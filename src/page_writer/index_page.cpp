@@ -307,8 +307,15 @@ void Popularity(PageText& page, const analysis::Analysis& analysis,
       "by "
       "it.</p>\n<div class=\"wide\"><table id=\"popularity\">\n<thead><tr><th data-sort=\"text\">Team</th>"
       "<th data-sort=\"number\">Champion</th>");
-  for (int round = pool::kRounds - 1; round >= 1; --round)
-    page.Raw("<th data-sort=\"number\">Round ").Number(round).Raw("</th>");
+  for (int round = pool::kRounds - 1; round >= 1; --round) {
+    page.Raw("<th data-sort=\"number\" title=\"picked to win its game of round ").Number(round).Raw("\">");
+    // Who wins a game of round r is in the last 64 >> r teams; the last two are the final.
+    if (round + 1 == pool::kRounds)
+      page.Raw("Final");
+    else
+      page.Raw("Last ").Number(pool::kTeams >> round);
+    page.Raw("</th>");
+  }
   page.Raw("</tr></thead>\n<tbody>\n");
   for (const int team : order) {
     page.Raw("<tr><td>").Html(teams[team]).Raw("</td>");

@@ -40,6 +40,14 @@
     return html;
   }
 
+  // ": wins if X beats Y in the final" for a player who can still win, else nothing.
+  function winsIfText(i) {
+    const champion = teamOf(data.winsIf[2 * i]);
+    if (data.status[i] !== "w" || champion < 0) return "";
+    const runnerUp = teamOf(data.winsIf[2 * i + 1]);
+    return ": wins if " + data.teams[champion] + " beats " + data.teams[runnerUp] + " in the final";
+  }
+
   function rowHtml(i) {
     const number = data.number[i];
     const status = data.status[i];
@@ -49,12 +57,8 @@
     for (let round = 0; round < ROUNDS; ++round) html += "<td>" + data.points[i * ROUNDS + round];
     html += "<td>" + data.total[i] + "<td>" + data.correct[i] + "<td>" + data.max[i];
     html += '<td class="' + status + '">' + STATUS_TEXT[status];
-    const champion = teamOf(data.winsIf[2 * i]);
-    if (status === "w" && champion >= 0) {
-      const runnerUp = teamOf(data.winsIf[2 * i + 1]);
-      html += "<small>wins if " + escapeHtml(data.teams[champion]) + " beats " + escapeHtml(data.teams[runnerUp]);
-      html += " in the final</small>";
-    }
+    const winsIf = winsIfText(i);
+    if (winsIf !== "") html += "<small>" + escapeHtml(winsIf.slice(2)) + "</small>";
     return html + "<td>" + chanceHtml(i) + "</tr>";
   }
 
@@ -128,8 +132,8 @@
     clearTimeout(searchTimer);
     searchTimer = setTimeout(() => find(search.value), 120);
   });
-  if (data.rowsInHtml < players) renderRows();
-  else renderPager();
+  // The rows in the HTML are the first page already.
+  renderPager();
 
   // ---- The bracket drawings ----
 
@@ -204,7 +208,7 @@
     title.textContent =
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +
       counts.correct + " correct and " + counts.wrong + " wrong, " + counts.open + " open and " + counts.dead +
-      " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]];
+      " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i);
     markChosenRow();
   }
 
