@@ -47,7 +47,7 @@ check "and enters the results and writes the standings" \
 check "the results file holds the 32 winners" test "$(wc -l <"$pool/ROUND1.DAT")" = 32
 (cd "$pool" && SOURCE_DATE_EPOCH=0 "$root/usr/bin/hooplan-site" --out "$work/site" --final-total 142)
 check "the installed hooplan-site writes the pages of that pool" test $? = 0
-for page in index.html pool.json standings.csv; do
+for page in index.html entry.html pool.json standings.csv; do
   check "with its $page" test -s "$work/site/$page"
 done
 check "in which round 1 is in" grep -qF '"lastRound":1,' "$work/site/pool.json"
