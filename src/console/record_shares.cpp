@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace console {
@@ -206,6 +208,90 @@ void RunInParallel(std::size_t threads, std::size_t count, const std::function<v
   for (std::size_t i = 1; i < std::min(threads, count); ++i)
     helpers.emplace_back(takeWork);
   takeWork();
+}
+
+namespace {
+
+// A text on its way from the thread that makes it to the one that writes it; a slot is reused for every
+// text whose number leaves the same remainder.
+struct TextSlot {
+  std::string text;
+  int error = 0;
+  bool ready = false;
+};
+
+}  // namespace
+
+void RunInOrder(std::size_t threads, std::size_t count,
+                const std::function<int(std::size_t, std::string&)>& make,
+                const std::function<void(std::string_view)>& write) {
+  if (threads <= 1 || count <= 1) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text.clear();
+      if (const int error = make(i, text); error != 0)
+        RunTimeError(error);
+      write(text);
+    }
+    return;
+  }
+  std::vector<TextSlot> slots(std::min(threads, count));
+  std::mutex lock;
+  std::condition_variable changed;
+  std::size_t written = 0;
+  bool stopping = false;
+  std::atomic<std::size_t> next = 0;
+  const auto makeTexts = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      TextSlot& slot = slots[i % slots.size()];
+      {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return stopping || written + slots.size() > i; });
+        if (stopping)
+          return;
+      }
+      slot.text.clear();
+      slot.error = make(i, slot.text);
+      {
+        const std::lock_guard hold(lock);
+        slot.ready = true;
+      }
+      changed.notify_all();
+    }
+  };
+  // Stops the threads before they are joined, also when a failed write ends the program.
+  struct StopAtExit {
+    std::mutex& lock;
+    std::condition_variable& changed;
+    bool& stopping;
+    ~StopAtExit() {
+      {
+        const std::lock_guard hold(lock);
+        stopping = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    helpers.emplace_back(makeTexts);
+  const StopAtExit stopAtExit{lock, changed, stopping};
+  for (std::size_t i = 0; i < count; ++i) {
+    TextSlot& slot = slots[i % slots.size()];
+    {
+      std::unique_lock hold(lock);
+      changed.wait(hold, [&] { return slot.ready; });
+    }
+    if (slot.error != 0)
+      RunTimeError(slot.error);
+    write(slot.text);
+    {
+      const std::lock_guard hold(lock);
+      slot.ready = false;
+      written = i + 1;
+    }
+    changed.notify_all();
+  }
 }
 
 }  // namespace console

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -53,5 +54,14 @@ bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& s
 // Runs work(0) to work(count - 1) on the given number of threads, the calling thread one of them; the
 // numbers are handed out in increasing order, each to the first thread that is free.
 void RunInParallel(std::size_t threads, std::size_t count, const std::function<void(std::size_t)>& work);
+
+// Runs make(i, text) for i from 0 to count - 1 on the given number of threads, each into an empty text of
+// its own, and hands the texts to write on the calling thread in the order of i; as many texts as threads
+// are held at once, so that a thread waits before it makes one until the text that it reuses is written.
+// A make that gives an error code other than 0 ends the program with the run-time error once the texts
+// before it are written. With one thread everything happens on the calling thread, one text at a time.
+void RunInOrder(std::size_t threads, std::size_t count,
+                const std::function<int(std::size_t, std::string&)>& make,
+                const std::function<void(std::string_view)>& write);
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // The pool standings: every player of the picks file scored against the results, highest total first.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "bracket/bracket.h"
 #include "console/console.h"
@@ -21,8 +22,12 @@ constexpr std::size_t kPrefetchDistance = 16;
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 constexpr std::string_view kLineEnd = "\r\n";
-// The report is written in pieces of about this many characters.
-constexpr std::size_t kReportChunk = std::size_t{1} << 16;
+// The report is written in parts of about a quarter of a share's characters each, a line being about
+// this long, so that the parts held at once by the threads that make them stay small.
+constexpr std::size_t kLineCharacters = 64;
+constexpr std::size_t kPartsPerShare = 4;
+// The threads that scored the standings also write their report.
+std::size_t standingsThreads = 1;
 
 // A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
 // taken from any place that a pick of at most kTeamNameLength characters reaches.
@@ -138,6 +143,49 @@ void ScoreInParallel(const console::TextReader& picks, std::size_t threads) {
   }
 }
 
+// What a line of the report holds before the name.
+std::string LineStart(std::int32_t total) {
+  return "After round " + std::to_string(LastRound) + " with " + std::to_string(total) + " points:  ";
+}
+
+// A group of equal totals as the report lists it: its total, its entries and the place of its first
+// entry among all the entries of the report.
+struct PrintGroup {
+  std::int32_t total;
+  const std::vector<StandingNumber>* numbers;
+  std::size_t first;
+};
+
+// The lines of the entries from..to - 1 of the report, counted over all groups, with the empty line that
+// stands before a group whose total differs from the one before it (from 0 for the first group).
+void AddStandingLines(const std::vector<PrintGroup>& groups, std::size_t from, std::size_t to,
+                      std::string& lines) {
+  const std::size_t longestLine =
+      LineStart(std::numeric_limits<std::int32_t>::min()).size() + kStandingNameLength + kLineEnd.size();
+  lines.reserve((to - from) * longestLine + groups.size() * kLineEnd.size());
+  auto group = std::upper_bound(groups.begin(), groups.end(), from,
+                                [](std::size_t entry, const PrintGroup& g) { return entry < g.first; }) -
+               1;
+  for (std::size_t entry = from; entry < to; ++group) {
+    if (entry == group->first && group->total != (group == groups.begin() ? 0 : (group - 1)->total))
+      lines += kLineEnd;
+    // The start of an entry's line is the same for a whole group, so it is made once per group.
+    const std::string lineStart = LineStart(group->total);
+    const std::vector<StandingNumber>& numbers = *group->numbers;
+    const std::size_t last = std::min(to - group->first, numbers.size());
+    for (std::size_t i = entry - group->first; i < last; ++i) {
+      // A group's entries lie far apart among all the players: asking for one a few lines ahead hides
+      // the wait for memory behind the writing of the lines before it.
+      if (i + kPrefetchDistance < last)
+        __builtin_prefetch(&StandingAt(numbers[i + kPrefetchDistance]));
+      lines += lineStart;
+      lines += StandingName(StandingAt(numbers[i]));
+      lines += kLineEnd;
+    }
+    entry = group->first + last;
+  }
+}
+
 }  // namespace
 
 void EmptyStandings() {
@@ -170,9 +218,9 @@ void BuildStandings() {
   EmptyStandings();
   PadWinners();
   // The debug messages come one player at a time, as the scoring goes.
-  const std::size_t threads = DebugFlag ? 1 : console::ThreadsForFile(picks);
-  if (threads > 1) {
-    ScoreInParallel(picks, threads);
+  standingsThreads = DebugFlag ? 1 : console::ThreadsForFile(picks);
+  if (standingsThreads > 1) {
+    ScoreInParallel(picks, standingsThreads);
   } else {
     StandingEntry work;
     while (!console::AtEndOfText(picks))
@@ -257,32 +305,22 @@ void PrintStandings() {
     console::WriteText(ReportFile, " total players.");
     console::WriteLineEnd(ReportFile);
     console::WriteLineEnd(ReportFile);
-    // The start of an entry's line is the same for a whole group, so it is made once per group.
-    std::string lineStart;
-    // The lines are gathered and handed to the report a good number at a time.
-    std::string lines;
-    std::int32_t previousTotal = 0;
+    std::vector<PrintGroup> groups;
+    std::size_t entries = 0;
     for (const auto& [total, numbers] : Standings.Groups) {
-      lineStart =
-          "After round " + std::to_string(LastRound) + " with " + std::to_string(total) + " points:  ";
-      if (total != previousTotal)
-        lines += kLineEnd;
-      for (std::size_t i = 0; i < numbers.size(); ++i) {
-        // A group's entries lie far apart among all the players: asking for one a few lines ahead hides
-        // the wait for memory behind the writing of the lines before it.
-        if (i + kPrefetchDistance < numbers.size())
-          __builtin_prefetch(&StandingAt(numbers[i + kPrefetchDistance]));
-        lines += lineStart;
-        lines += StandingName(StandingAt(numbers[i]));
-        lines += kLineEnd;
-        if (lines.size() >= kReportChunk) {
-          console::WriteLines(ReportFile, lines);
-          lines.clear();
-        }
-      }
-      previousTotal = total;
+      groups.push_back({total, &numbers, entries});
+      entries += numbers.size();
     }
-    console::WriteLines(ReportFile, lines);
+    const std::size_t entriesPerPart =
+        std::max<std::uint64_t>(1, console::Shares.shareCharacters / (kPartsPerShare * kLineCharacters));
+    console::RunInOrder(
+        standingsThreads, (entries + entriesPerPart - 1) / entriesPerPart,
+        [&](std::size_t part, std::string& lines) {
+          AddStandingLines(groups, part * entriesPerPart, std::min(entries, (part + 1) * entriesPerPart),
+                           lines);
+          return 0;
+        },
+        [](std::string_view lines) { console::WriteLines(ReportFile, lines); });
   }
   Standings = StandingList{};
 }
