@@ -311,6 +311,19 @@ TEST_F(ExchangeImportTest, ImportCutOffBeforeTheDeleteAddsThePlayerOnlyOnce) {
   EXPECT_FALSE(FileExists("ONE.BKT"));
 }
 
+TEST_F(ExchangeImportTest, OnlyOneFileIsTakenForTheRecordOfAnImportCutOff) {
+  // A cut-off import leaves one exchange file behind; a copy of it handed in as well is a second
+  // hand-in of the player, added as any file imported twice is.
+  const std::string one = CrLfLines(Record("One"));
+  WriteFile("HOOPLAN.DAT", CrLfLines(Record("Earlier")) + one);
+  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("COPY.BKT", Record("One"));
+  ImportExchangeFiles();
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Earlier")) + one + one);
+  EXPECT_FALSE(FileExists("ONE.BKT"));
+  EXPECT_FALSE(FileExists("COPY.BKT"));
+}
+
 TEST_F(ExchangeImportTest, ANewPicksFileReachesTheDiskBeforeAnyExchangeFileIsDeleted) {
   WriteLines("ONE.BKT", Record("One"));
   WriteLines("TWO.BKT", Record("Two"));

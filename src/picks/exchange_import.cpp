@@ -29,7 +29,8 @@ constexpr std::size_t kLongestRecord =
     kLineLength + console::kLineEnd.size() + (kFieldSize - 1) * (kTeamNameLength + console::kLineEnd.size());
 
 // The picks file's last record as it stood before the scan's first append. An exchange file whose record
-// is that record byte for byte was added by an import that was cut off before it could delete the file.
+// is that record byte for byte was added by an import that was cut off before it could delete the file;
+// such an import leaves one file behind, so the record is taken for one file only.
 std::string recordBeforeScan;
 
 // The last kRecordLines lines of the picks file; empty when it cannot be read or its end is no record.
@@ -62,8 +63,10 @@ std::string PlayerRecordText() {
 // Appends the record of PicksTable to the picks file and makes it durable, unless the picks file already
 // ends with it from an import cut off before its delete.
 PicksFileOpening AddToPicksFile(int& error) {
-  if (!recordBeforeScan.empty() && PlayerRecordText() == recordBeforeScan)
+  if (!recordBeforeScan.empty() && PlayerRecordText() == recordBeforeScan) {
+    recordBeforeScan.clear();
     return PicksFileOpening::kAppending;
+  }
   console::TextWriter picksFile;
   const PicksFileOpening opening = OpenPicksFileForAppending(picksFile, error);
   if (!PicksFileIsOpen(opening))
