@@ -8,22 +8,13 @@ source "$(dirname "$0")/lib.sh" "$@"
 pool=$(make_pool interrupted)
 start_terminal "$pool" "'$HOOPLAN'"
 wait_for "C) Create a .BKT file of your picks"
-pane=$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')
 keys r
 wait_for "Round: 1     Game: 1"
 keys 1 2 1
 wait_for "Round: 1     Game: 4"
 keys C-c
-# The pane's shell may end with the program, so the program's end is seen in the process table.
-program_ended() {
-  local waited=0
-  while pgrep -P "$pane" -f "$HOOPLAN" > /dev/null; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 100 ] || return 1
-  done
-}
-check "Ctrl-C ends the program" program_ended
+check "Ctrl-C ends the program by that signal" test "$(wait_for_exit)" = "signal $(kill -l INT)"
+check "terminal restored after Ctrl-C" cmp -s "$WORK/stty.before" "$WORK/stty.after"
 stop_terminal
 check "no results file for round 1" test ! -e "$pool/ROUND1.DAT"
 start_terminal "$pool" "'$HOOPLAN'"
