@@ -183,8 +183,6 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error);
 // while the file itself stays as it is. False with the error code when the file exists but cannot be
 // opened for writing, or when the temporary file cannot be created.
 bool CreateReplacement(TextWriter& writer, const std::string& name, int& error);
-// The temporary name under which the new version of the file is written.
-std::string ReplacementName(const std::string& name);
 // Puts what the replacement writer holds in the file's place in one step, durably: after a power cut the
 // file holds either all of it or exactly what it held before.
 void ReplaceWithWritten(TextWriter& writer, const std::string& name);

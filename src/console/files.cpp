@@ -157,6 +157,12 @@ bool SameFile(const std::string& first, const std::string& second) {
   return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && SameFile(a, b);
 }
 
+// The temporary name under which the new version of a file is written.
+std::string ReplacementName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(kReplacementExtension);
+}
+
 bool IsNumberSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -386,11 +392,6 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
   if (readable && EndsWithoutLineEnd(writer.fd))
     writer.pending = kLineEnd;
   return true;
-}
-
-std::string ReplacementName(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(kReplacementExtension);
 }
 
 bool CreateReplacement(TextWriter& writer, const std::string& name, int& error) {
