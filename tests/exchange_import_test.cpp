@@ -435,8 +435,7 @@ TEST_F(ExchangeImportTest, DebugPausesOnceAfterEveryAcceptedPick) {
 // Imports as an ordinary user (the superuser may delete anywhere) and exits 0 when the screen shows
 // the record added and the warning.
 [[noreturn]] void ImportWithoutDeleting() {
-  if (geteuid() == 0 && setuid(65534) != 0)
-    _exit(2);
+  DropPrivileges();
   ImportExchangeFiles();
   const Lines expected = {"  Player Kay added to picks file.", "WARNING: Unable to delete KEPT.BKT.",
                           "         Since it has been added to the database,",

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <grp.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -31,7 +32,10 @@ std::vector<std::string> ScreenLines(int from, int to) {
 
 void DropPrivileges() {
   constexpr uid_t kNobody = 65534;
-  if (geteuid() == 0 && setuid(kNobody) != 0)
+  constexpr gid_t kNoGroup = 65534;
+  // The groups first, while that is still allowed: the group of root would open files that are closed to
+  // everyone but their group.
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0))
     _exit(2);
 }
 

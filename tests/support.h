@@ -19,8 +19,8 @@ std::vector<std::string> ScreenLines();
 // The screen rows from..to (1-based, inclusive) without trailing blanks.
 std::vector<std::string> ScreenLines(int from, int to);
 
-// In a death test's child: goes on as an ordinary user (nobody) when running as root, so that the
-// permissions of files count.
+// In a death test's child: goes on as an ordinary user (nobody, in no group of root's) when running as
+// root, so that the permissions of files count.
 void DropPrivileges();
 
 // Each test runs in a fresh empty folder, on the in-memory screen, after StartUp with no arguments.
