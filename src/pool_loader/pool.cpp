@@ -11,6 +11,7 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "console/record_shares.h"
 #include "picks/picks.h"
 #include "reports/reports.h"
 #include "shell/shell.h"
@@ -36,9 +37,6 @@ std::string_view NameLine(const Pool& pool, std::size_t player) {
 
 namespace {
 
-// Players are read into pieces of this many, so that the pool's arrays are allocated once at their
-// final size instead of growing by doubling.
-constexpr std::size_t kPiecePlayers = std::size_t{1} << 16;
 constexpr int kLinesPerRecord = 1 + kGames;
 // The longest text that the console program's number reader takes as a number.
 constexpr std::size_t kLongestNumberText = 25;
@@ -60,11 +58,24 @@ class LineFile {
 
   // False when the file cannot be opened; error tells why.
   bool Open(int& error) { return console::OpenTextFile(reader_, name_, error); }
+  // The same for a share of the file's records, whose lines are counted from the share's first record.
+  bool OpenShare(const console::RecordShare& share, int& error) {
+    line_ = share.firstRecord * kLinesPerRecord;
+    share_ = true;
+    return console::OpenShare(reader_, name_, share, error);
+  }
   bool AtEnd() { return console::AtEndOfText(reader_); }
   // The next line cut to maxLength; false with the load error when the file cannot be read.
   bool Next(std::size_t maxLength, std::string_view& line, std::optional<LoadError>& failure) {
     int error = 0;
-    if (!console::ReadTextLine(reader_, maxLength, line, error)) {
+    // A share's reader ends its text at a failed read and keeps the error.
+    if (share_) {
+      line = console::ReadTextLine(reader_, maxLength);
+      error = reader_.readError;
+    } else if (!console::ReadTextLine(reader_, maxLength, line, error) && error == 0) {
+      error = reader_.readError;
+    }
+    if (error != 0) {
       failure = LoadError{name_, line_ + 1,
                           "a readable line (the read failed with error " + std::to_string(error) + ")"};
       return false;
@@ -74,11 +85,13 @@ class LineFile {
   }
   std::size_t LinesRead() const { return line_; }
   const std::string& Name() const { return name_; }
+  const console::TextReader& Reader() const { return reader_; }
 
  private:
   std::string name_;
   console::TextReader reader_;
   std::size_t line_ = 0;
+  bool share_ = false;
 };
 
 LoadError EndedEarly(const LineFile& file, std::string_view what) {
@@ -261,13 +274,10 @@ class TeamLookup {
   std::array<std::string, kTeams> names_;
 };
 
-// The players of a piece of the picks file: picks player by player, name lines one after another.
-struct Piece {
-  std::size_t players = 0;
-  std::unique_ptr<std::uint8_t[]> picks =
-      std::make_unique_for_overwrite<std::uint8_t[]>(kPiecePlayers * kGames);
-  std::string names;
-  std::vector<std::uint32_t> nameLengths;
+// The name lines of a share of the picks file, one after another, with their lengths.
+struct ShareNames {
+  std::string text;
+  std::vector<std::uint32_t> lengths;
 };
 
 std::string GameName(int gameIndex) {
@@ -279,79 +289,115 @@ std::string GameName(int gameIndex) {
   return "game " + std::to_string(gameIndex + 1) + " of round " + std::to_string(round);
 }
 
-std::optional<LoadError> ReadPieces(LineFile& file, const TeamLookup& lookup,
-                                    std::vector<std::unique_ptr<Piece>>& pieces) {
+// Reads the records of a share, the first of them player number `first` (from 0): the picks into the
+// pool's arrays, which have room for every player, and the name lines into names.
+std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, std::uint64_t first,
+                                     Pool& pool, ShareNames& names) {
   std::optional<LoadError> failure;
-  std::size_t player = 0;
-  while (!file.AtEnd()) {
-    if (pieces.empty() || pieces.back()->players == kPiecePlayers)
-      pieces.push_back(std::make_unique<Piece>());
-    Piece& piece = *pieces.back();
+  for (std::uint64_t player = first; !file.AtEnd(); ++player) {
     std::string_view line;
     if (!file.Next(kLineLength, line, failure))
       return failure;
-    ++player;
     const std::string name(line);
-    std::uint8_t* picks = piece.picks.get() + piece.players * kGames;
     for (int game = 0; game < kGames; ++game) {
       if (file.AtEnd())
-        return EndedEarly(file, "the pick for " + GameName(game) + " of player " + std::to_string(player) +
-                                    " " + Quoted(QuotesStripped(name)) + " (a record is a name line and " +
-                                    std::to_string(kGames) + " picks)");
+        return EndedEarly(file, "the pick for " + GameName(game) + " of player " +
+                                    std::to_string(player + 1) + " " + Quoted(QuotesStripped(name)) +
+                                    " (a record is a name line and " + std::to_string(kGames) + " picks)");
       if (!file.Next(kTeamNameLength, line, failure))
         return failure;
-      picks[game] = lookup.Find(QuotesStripped(line));
+      pool.picks[game][player] = lookup.Find(QuotesStripped(line));
     }
-    piece.names += name;
-    piece.nameLengths.push_back(static_cast<std::uint32_t>(name.size()));
-    ++piece.players;
+    names.text += name;
+    names.lengths.push_back(static_cast<std::uint32_t>(name.size()));
   }
+  // The names of every share stay in memory until all are read: they keep no room to spare.
+  names.text.shrink_to_fit();
+  names.lengths.shrink_to_fit();
   return std::nullopt;
 }
 
-// The pieces moved into the pool's arrays, each piece released as soon as it is copied.
-void JoinPieces(Pool& pool, std::vector<std::unique_ptr<Piece>>& pieces) {
+// How many records the last share holds, a short last record included: its lines counted.
+std::optional<LoadError> CountRecords(const std::string& name, const console::RecordShare& share,
+                                      std::uint64_t& records) {
+  LineFile file(name);
+  int error = 0;
+  if (!file.OpenShare(share, error))
+    return LoadError{name, 0,
+                     "a readable file (it cannot be opened again: error " + std::to_string(error) + ")"};
+  std::optional<LoadError> failure;
+  const std::size_t firstLine = file.LinesRead();
+  std::string_view line;
+  while (!file.AtEnd()) {
+    if (!file.Next(0, line, failure))
+      return failure;
+  }
+  records = (file.LinesRead() - firstLine + kLinesPerRecord - 1) / kLinesPerRecord;
+  return std::nullopt;
+}
+
+void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
   std::size_t players = 0;
   std::size_t nameBytes = 0;
-  for (const auto& piece : pieces) {
-    players += piece->players;
-    nameBytes += piece->names.size();
+  for (const ShareNames& share : shares) {
+    players += share.lengths.size();
+    nameBytes += share.text.size();
   }
-  for (auto& picks : pool.picks)
-    picks.resize(players);
   pool.nameText.reserve(nameBytes);
   pool.nameEnds.reserve(players);
-  std::size_t first = 0;
-  for (auto& piece : pieces) {
+  for (ShareNames& share : shares) {
     std::uint64_t nameEnd = pool.nameText.size();
-    for (std::size_t p = 0; p < piece->players; ++p) {
-      const std::uint8_t* picks = piece->picks.get() + p * kGames;
-      for (int game = 0; game < kGames; ++game)
-        pool.picks[game][first + p] = picks[game];
-      nameEnd += piece->nameLengths[p];
+    for (const std::uint32_t length : share.lengths) {
+      nameEnd += length;
       pool.nameEnds.push_back(nameEnd);
     }
-    pool.nameText += piece->names;
-    first += piece->players;
-    piece.reset();
+    pool.nameText += share.text;
+    share = ShareNames{};
   }
 }
 
+// The records are read in shares of whole records, on several threads when the file is big. The shares
+// tell where each one's first record stands, and the last share's lines tell how many it holds, so every
+// share writes its picks straight into the pool's arrays.
 std::optional<LoadError> LoadPicks(Pool& pool, bool weightsFound) {
   LineFile file(kPicksFileName);
   int error = 0;
   if (!file.Open(error))
     return std::nullopt;
-  if (!file.AtEnd() && !weightsFound)
+  if (file.AtEnd())
+    return std::nullopt;
+  if (!weightsFound)
     return LoadError{
         kWeightsFileName, 0,
         "the " + std::to_string(kRounds) +
             " round weights, one a line, since the picks file holds players (the file is missing)"};
-  std::vector<std::unique_ptr<Piece>> pieces;
-  const TeamLookup lookup(pool.teams);
-  if (auto failure = ReadPieces(file, lookup, pieces))
+  const std::size_t threads = console::ThreadsForFile(file.Reader());
+  const std::vector<console::RecordShare> shares =
+      console::SplitIntoShares(file.Reader(), kLinesPerRecord, threads);
+  std::uint64_t lastRecords = 0;
+  if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
     return failure;
-  JoinPieces(pool, pieces);
+  for (auto& picks : pool.picks)
+    picks.resize(shares.back().firstRecord + lastRecords);
+  const TeamLookup lookup(pool.teams);
+  std::vector<ShareNames> names(shares.size());
+  std::vector<std::optional<LoadError>> failures(shares.size());
+  console::RunInParallel(threads, shares.size(), [&](std::size_t i) {
+    LineFile share(file.Name());
+    int shareError = 0;
+    if (!share.OpenShare(shares[i], shareError)) {
+      failures[i] =
+          LoadError{file.Name(), 0,
+                    "a readable file (it cannot be opened again: error " + std::to_string(shareError) + ")"};
+      return;
+    }
+    failures[i] = ReadRecords(share, lookup, shares[i].firstRecord, pool, names[i]);
+  });
+  for (auto& failure : failures) {
+    if (failure)
+      return failure;
+  }
+  JoinNames(pool, names);
   return std::nullopt;
 }
 
