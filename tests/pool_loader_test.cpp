@@ -3,8 +3,10 @@
 #include <random>
 
 #include "bracket/bracket.h"
+#include "console/record_shares.h"
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
+#include "report_pools.h"
 #include "reports/reports.h"
 #include "shell/shell.h"
 #include "support.h"
@@ -76,7 +78,18 @@ struct TrickyPool {
   }
 };
 
-class PoolLoaderTest : public PoolTest {};
+class PoolLoaderTest : public PoolTest {
+ protected:
+  void TearDown() override {
+    console::Shares = saved_;
+    PoolTest::TearDown();
+  }
+  // Shares of a few hundred characters on four threads, so that every cut between records is tried.
+  void UseTinyShares() { console::Shares = {1, 700, 4}; }
+
+ private:
+  const console::ShareSettings saved_ = console::Shares;
+};
 
 TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
   const std::vector<std::string> weightSets = {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
@@ -85,6 +98,8 @@ TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
   for (int lastRound = 0; lastRound <= kRounds; ++lastRound) {
     for (const std::string& weights : weightSets) {
       SCOPED_TRACE("through round " + std::to_string(lastRound) + ", weights " + weights);
+      if (lastRound % 2 == 1)
+        UseTinyShares();
       TrickyPool tricky;
       tricky.Write(lastRound, weights, 40);
       StartUpWith({});
@@ -100,13 +115,175 @@ TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
       options.simulations = 0;
       const analysis::Analysis analysis = analysis::AnalysePool(pool, options);
       ASSERT_EQ(analysis.standings.size(), pool::PlayerCount(pool));
-      for (const analysis::PlayerResult& result : analysis.standings) {
-        const StandingEntry& entry = StandingAt(result.number - 1);
-        EXPECT_EQ(result.total, entry.Total) << "player " << result.number;
-        EXPECT_EQ(QuotesStripped(pool::NameLine(pool, result.number - 1).substr(0, kStandingNameLength)),
-                  StandingName(entry));
+      // Menu P's list, highest total first and in file order within a total, line for line.
+      std::vector<std::pair<std::string, std::int32_t>> report;
+      for (const auto& [total, numbers] : Standings.Groups) {
+        for (const StandingNumber number : numbers)
+          report.emplace_back(StandingName(StandingAt(number)), total);
       }
+      std::vector<std::pair<std::string, std::int32_t>> page;
+      for (const analysis::PlayerResult& result : analysis.standings) {
+        const std::string_view nameLine = pool::NameLine(pool, result.number - 1);
+        page.emplace_back(QuotesStripped(nameLine.substr(0, kStandingNameLength)), result.total);
+        if (result.number % 5 == 0) {
+          EXPECT_EQ(nameLine.size(), kLineLength);
+        }
+      }
+      EXPECT_EQ(page, report);
       EmptyStandings();
+      console::Shares = {};
+    }
+  }
+}
+
+TEST_F(PoolLoaderTest, PicksAreTeamNumbersOrMarks) {
+  std::vector<std::string> field = TestField();
+  field[9] = field[2];  // a team name twice: a pick of it names the first
+  field[11] = "\"" + field[11] + "\"";
+  field[12] = "Nineteen characters";
+  WriteLines("FIELD.DAT", field);
+  WriteFile("WEIGHTS.DAT", "1\n2\n3\n4\n5\n6\n");
+  std::vector<std::string> picks(pool::kGames, "Nobody");
+  picks[0] = "";
+  picks[1] = field[2];
+  picks[2] = "\"Team 12\"";
+  picks[3] = "Team 12";
+  picks[4] = "team 12";
+  picks[5] = "Team 12 and the rest of a long line";
+  // The cut to a team name's length comes before the quotes are stripped.
+  picks[6] = "Nineteen characters and more";
+  picks[7] = "\"Nineteen characters\"";
+  WritePicksFile({PlayerRecord("Player", picks)});
+  pool::Pool pool;
+  ASSERT_FALSE(pool::LoadPool(pool));
+  EXPECT_EQ(pool.teams[11], "Team 12");
+  const std::vector<std::uint8_t> expected = {
+      pool::kEmptyPick, 2, 11, 11, pool::kOtherPick, pool::kOtherPick, 12, pool::kOtherPick,
+      pool::kOtherPick};
+  for (std::size_t game = 0; game < expected.size(); ++game)
+    EXPECT_EQ(pool.picks[game][0], expected[game]) << game;
+}
+
+TEST_F(PoolLoaderTest, WithoutAPicksFileThereAreNoPlayersAndNoWeightsAreNeeded) {
+  WriteSeasonThrough(2);
+  pool::Pool pool;
+  ASSERT_FALSE(pool::LoadPool(pool));
+  EXPECT_EQ(pool::PlayerCount(pool), 0u);
+  EXPECT_EQ(pool.lastRound, 2);
+  EXPECT_EQ(pool.weights, (std::array<std::int16_t, kRounds>{}));
+  WriteFile("HOOPLAN.DAT", "\x1a");
+  ASSERT_FALSE(pool::LoadPool(pool));
+  EXPECT_EQ(pool::PlayerCount(pool), 0u);
+}
+
+// What stops the console program stops the loader, with the file, the line and what was expected.
+TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
+  const std::vector<std::string> field = TestField();
+  const auto season = SeasonBracket();
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;  // written over the good pool; "" removes
+    std::string file;
+    std::size_t line;
+    std::string expected;
+    bool endsTheProgram;  // the console program ends at once instead of clearing its run flag
+  };
+  const auto lines = [](std::vector<std::string> text, std::size_t keep) {
+    text.resize(keep);
+    return CrLfLines(text);
+  };
+  std::vector<std::string> fieldLines(field.begin(), field.end());
+  std::vector<std::string> roundOne(season[1].begin() + 1, season[1].begin() + 33);
+  std::vector<std::string> wrongWinner = roundOne;
+  wrongWinner[2] = "Team 99";
+  std::vector<std::string> roundTwo(season[2].begin() + 1, season[2].begin() + 17);
+  const std::string twoPlayers =
+      CrLfLines(PlayerRecord("Ann", PerfectPicks())) + CrLfLines(PlayerRecord("Bob", PerfectPicks()));
+  const std::vector<Case> cases = {
+      {"no field", {{"FIELD.DAT", ""}}, "FIELD.DAT", 0, "the field of 64 teams", false},
+      {"short field",
+       {{"FIELD.DAT", lines(fieldLines, 63)}},
+       "FIELD.DAT",
+       64,
+       "the 64 teams of the field",
+       false},
+      {"winner who did not play",
+       {{"ROUND1.DAT", CrLfLines(wrongWinner)}},
+       "ROUND1.DAT",
+       3,
+       "the winner of game 3 of round 1, \"Team 05\" or \"Team 06\", not \"Team 99\"",
+       false},
+      {"short results",
+       {{"ROUND1.DAT", lines(roundOne, 31)}},
+       "ROUND1.DAT",
+       32,
+       "the 32 winners of round 1",
+       false},
+      {"results after a missing round",
+       {{"ROUND1.DAT", ""}, {"ROUND2.DAT", CrLfLines(roundTwo)}},
+       "ROUND2.DAT",
+       0,
+       "ROUND1.DAT, which is missing",
+       false},
+      {"no weights", {{"WEIGHTS.DAT", ""}}, "WEIGHTS.DAT", 0, "the 6 round weights", false},
+      {"a weight that is no number",
+       {{"WEIGHTS.DAT", "1\n2\nthree\n4\n5\n6\n"}},
+       "WEIGHTS.DAT",
+       3,
+       "the weight of round 3, a whole number from -32768 to 32767, not \"three\"",
+       true},
+      {"a weight too big",
+       {{"WEIGHTS.DAT", "1\r\n\r\n2\r\n32768 points\r\n"}},
+       "WEIGHTS.DAT",
+       4,
+       "not \"32768\"",
+       true},
+      {"too few weights", {{"WEIGHTS.DAT", "1\n2\n3\n"}}, "WEIGHTS.DAT", 4, "the weight of round 4", false},
+      {"a short record",
+       {{"HOOPLAN.DAT",
+         twoPlayers.substr(0, twoPlayers.find("Bob")) + lines(PlayerRecord("Bob", PerfectPicks()), 11)}},
+       "HOOPLAN.DAT",
+       76,
+       "the pick for game 11 of round 1 of player 2 \"Bob\"",
+       false},
+      {"an empty line after the last record",
+       {{"HOOPLAN.DAT", twoPlayers + "\r\n"}},
+       "HOOPLAN.DAT",
+       130,
+       "the pick for game 1 of round 1 of player 3 \"\"",
+       false},
+  };
+  for (const bool tinyShares : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (tinyShares ? " in tiny shares" : ""));
+      WriteLines("FIELD.DAT", field);
+      WriteLines("ROUND1.DAT", roundOne);
+      std::filesystem::remove("ROUND2.DAT");
+      WriteFile("WEIGHTS.DAT", "1\n2\n3\n4\n5\n6\n");
+      WriteFile("HOOPLAN.DAT", twoPlayers);
+      for (const auto& [name, content] : c.files) {
+        if (content.empty())
+          std::filesystem::remove(name);
+        else
+          WriteFile(name, content);
+      }
+      if (tinyShares)
+        UseTinyShares();
+      pool::Pool pool;
+      const std::optional<pool::LoadError> error = pool::LoadPool(pool);
+      console::Shares = {};
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->file, c.file);
+      EXPECT_EQ(error->line, c.line);
+      EXPECT_NE(error->expected.find(c.expected), std::string::npos) << error->expected;
+      if (!c.endsTheProgram && !tinyShares) {
+        StartUpWith({});
+        LoadAllRounds();
+        if (RunFlag)
+          BuildStandings();
+        EXPECT_FALSE(RunFlag);
+        EmptyStandings();
+      }
     }
   }
 }

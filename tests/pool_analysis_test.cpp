@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "pool_analysis/analysis.h"
+#include "pool_analysis/outcomes.h"
+#include "pool_loader/pool.h"
+
+namespace {
+
+using analysis::Status;
+using Winners = std::array<std::uint8_t, pool::kGames>;
+
+// The teams that meet in each game once the games before it have winners: teams 2k and 2k+1 in game k of
+// round 1, then the winners of the two games below.
+std::array<std::uint8_t, 2> Teams(const Winners& winners, int game) {
+  if (game < pool::GamesIn(1))
+    return {static_cast<std::uint8_t>(2 * game), static_cast<std::uint8_t>(2 * game + 1)};
+  int round = 2;
+  while (game >= pool::GameIndex(round + 1, 1) && round < pool::kRounds)
+    ++round;
+  const int feeder = pool::GameIndex(round - 1, 2 * (game - pool::GameIndex(round, 1)) + 1);
+  return {winners[feeder], winners[feeder + 1]};
+}
+
+int RoundOf(int game) {
+  int round = 1;
+  while (round < pool::kRounds && game >= pool::GameIndex(round + 1, 1))
+    ++round;
+  return round;
+}
+
+// A consistent bracket: game g goes to the second team when bit g of sides is set.
+Winners BracketOf(std::uint64_t sides) {
+  Winners winners{};
+  for (int game = 0; game < pool::kGames; ++game)
+    winners[game] = Teams(winners, game)[(sides >> game) & 1];
+  return winners;
+}
+
+// A pool of 64 teams "Team 1" to "Team 64" with the season's winners through lastRound and the players'
+// brackets as their picks.
+pool::Pool MakePool(int lastRound, std::array<std::int16_t, pool::kRounds> weights, const Winners& season,
+                    const std::vector<Winners>& brackets, const std::vector<std::string>& names = {}) {
+  pool::Pool pool;
+  for (int team = 0; team < pool::kTeams; ++team)
+    pool.teams[team] = "Team " + std::to_string(team + 1);
+  pool.lastRound = lastRound;
+  for (int round = 1; round <= lastRound; ++round) {
+    const int first = pool::GameIndex(round, 1);
+    pool.winners.emplace_back(season.begin() + first, season.begin() + first + pool::GamesIn(round));
+  }
+  pool.weights = weights;
+  for (std::size_t p = 0; p < brackets.size(); ++p) {
+    pool.nameText += p < names.size() ? names[p] : "Player " + std::to_string(p + 1);
+    pool.nameEnds.push_back(pool.nameText.size());
+    for (int game = 0; game < pool::kGames; ++game)
+      pool.picks[game].push_back(brackets[p][game]);
+  }
+  return pool;
+}
+
+// Every outcome of the undecided games, counted by hand: who comes first in how many, and the best final
+// total each player reaches.
+struct BruteForce {
+  std::vector<double> chance;
+  std::vector<bool> canWin;
+  std::vector<std::int32_t> bestFinal;
+};
+
+BruteForce EveryOutcome(const pool::Pool& pool) {
+  const std::size_t players = pool::PlayerCount(pool);
+  const int firstOpen = pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound + 1, 1);
+  const int open = pool.lastRound == pool::kRounds ? 0 : pool::kGames - firstOpen;
+  Winners decided{};
+  for (int round = 1; round <= pool.lastRound; ++round) {
+    for (int game = 0; game < pool::GamesIn(round); ++game)
+      decided[pool::GameIndex(round, game + 1)] = pool.winners[round - 1][game];
+  }
+  BruteForce result{std::vector<double>(players), std::vector<bool>(players),
+                    std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::min())};
+  const std::uint64_t outcomes = std::uint64_t{1} << open;
+  std::vector<std::int32_t> decidedPoints(players);
+  for (std::size_t p = 0; p < players; ++p) {
+    for (int game = 0; game < firstOpen; ++game) {
+      if (pool.picks[game][p] == decided[game])
+        decidedPoints[p] += pool.weights[RoundOf(game) - 1];
+    }
+  }
+  std::vector<std::int32_t> finals(players);
+  for (std::uint64_t outcome = 0; outcome < outcomes; ++outcome) {
+    Winners winners = decided;
+    for (int i = 0; i < open; ++i)
+      winners[firstOpen + i] = Teams(winners, firstOpen + i)[(outcome >> i) & 1];
+    for (std::size_t p = 0; p < players; ++p) {
+      finals[p] = decidedPoints[p];
+      for (int game = firstOpen; game < pool::kGames; ++game) {
+        if (pool.picks[game][p] == winners[game])
+          finals[p] += pool.weights[RoundOf(game) - 1];
+      }
+      result.bestFinal[p] = std::max(result.bestFinal[p], finals[p]);
+    }
+    const std::int32_t best = *std::max_element(finals.begin(), finals.end());
+    const auto first = static_cast<double>(std::count(finals.begin(), finals.end(), best));
+    for (std::size_t p = 0; p < players; ++p) {
+      if (finals[p] == best) {
+        result.canWin[p] = true;
+        result.chance[p] += 1.0 / first / static_cast<double>(outcomes);
+      }
+    }
+  }
+  return result;
+}
+
+std::vector<analysis::PlayerResult> InFileOrder(const analysis::Analysis& analysis) {
+  std::vector<analysis::PlayerResult> results(analysis.standings.size());
+  for (const auto& result : analysis.standings)
+    results[result.number - 1] = result;
+  return results;
+}
+
+constexpr std::array<std::int16_t, pool::kRounds> kOneToSix = {1, 2, 3, 4, 5, 6};
+constexpr std::uint64_t kFavourites = 0;  // every game to the first team
+
+TEST(PoolAnalysisTest, AnUnderdogWhoMustGoAllTheWay) {
+  // After round 3 the eight teams left are 0, 8, ..., 56 (the favourites). Ann has the favourites'
+  // bracket; Ben is 14 points behind but picked team 56, whose three games are worth 15.
+  const Winners season = BracketOf(kFavourites);
+  Winners ben = season;
+  for (int game = 0; game < 14; ++game)
+    ben[game] = static_cast<std::uint8_t>(2 * game + 1);
+  for (const int game : {pool::GameIndex(4, 4), pool::GameIndex(5, 2), pool::GameIndex(6, 1)})
+    ben[game] = 56;
+  const Winners cid = BracketOf(~std::uint64_t{0});  // everything wrong
+  const pool::Pool pool = MakePool(3, kOneToSix, season, {season, ben, cid});
+  const auto results = InFileOrder(analysis::AnalysePool(pool, {}));
+  const BruteForce truth = EveryOutcome(pool);
+  EXPECT_EQ(results[1].status, Status::kCanStillWin);
+  ASSERT_TRUE(results[1].winsIf);
+  EXPECT_EQ(results[1].winsIf->champion, 56);
+  EXPECT_EQ(results[2].status, Status::kEliminated);
+  // Ben wins exactly when 56 wins its three games: one outcome in eight, then alone.
+  EXPECT_DOUBLE_EQ(*results[1].chance, 1.0 / 8);
+  for (std::size_t p = 0; p < results.size(); ++p) {
+    EXPECT_DOUBLE_EQ(*results[p].chance, truth.chance[p]) << p;
+    EXPECT_EQ(results[p].maxPossible, truth.bestFinal[p]) << p;
+    EXPECT_EQ(results[p].margin, 0);
+  }
+}
+
+TEST(PoolAnalysisTest, TiesAtTheTopShareTheChance) {
+  const Winners season = BracketOf(kFavourites);
+  const Winners other = BracketOf(0x5555555555555555ull);
+  const pool::Pool pool = MakePool(4, kOneToSix, season, {other, season, season, other});
+  const auto results = InFileOrder(analysis::AnalysePool(pool, {}));
+  const BruteForce truth = EveryOutcome(pool);
+  for (std::size_t p = 0; p < results.size(); ++p) {
+    EXPECT_EQ(results[p].status == Status::kCanStillWin, truth.canWin[p]) << p;
+    EXPECT_DOUBLE_EQ(*results[p].chance, truth.chance[p]) << p;
+  }
+  EXPECT_DOUBLE_EQ(*results[1].chance, *results[2].chance);
+  EXPECT_EQ(results[1].rank, 1u);
+  EXPECT_EQ(results[2].rank, 1u);
+}
+
+TEST(PoolAnalysisTest, APoolThatIsOverHasItsChampions) {
+  const Winners season = BracketOf(kFavourites);
+  Winners close = season;
+  close[5] = 11;
+  const pool::Pool pool =
+      MakePool(6, kOneToSix, season, {close, season, season}, {"A [140]", "B [150]", "C [139]"});
+  const auto plain = analysis::AnalysePool(pool, {});
+  EXPECT_EQ(plain.method, analysis::Method::kExact);
+  ASSERT_EQ(plain.standings.size(), 3u);
+  EXPECT_EQ(plain.standings[0].number, 2u);
+  EXPECT_EQ(plain.standings[0].status, Status::kChampion);
+  EXPECT_EQ(plain.standings[1].status, Status::kChampion);
+  EXPECT_DOUBLE_EQ(*plain.standings[0].chance, 0.5);
+  EXPECT_EQ(plain.standings[2].status, Status::kEliminated);
+  EXPECT_DOUBLE_EQ(*plain.standings[2].chance, 0);
+
+  analysis::Options options;
+  options.finalTotal = 141;
+  const auto tiebroken = analysis::AnalysePool(pool, options);
+  EXPECT_EQ(tiebroken.standings[0].number, 3u);  // 139 is 2 away, 150 is 9
+  EXPECT_EQ(tiebroken.standings[0].status, Status::kChampion);
+  EXPECT_DOUBLE_EQ(*tiebroken.standings[0].chance, 1);
+  EXPECT_EQ(tiebroken.standings[1].status, Status::kEliminated);
+  EXPECT_EQ(tiebroken.standings[1].rank, 2u);
+}
+
+// Random brackets, some of them with picks that no consistent bracket holds, against every outcome.
+TEST(PoolAnalysisTest, StatusChanceAndMaximumAgreeWithEveryOutcome) {
+  std::mt19937_64 random(11);
+  const std::vector<std::array<std::int16_t, pool::kRounds>> weightSets = {
+      kOneToSix, {1, 1, 1, 1, 1, 1}, {1, 2, 4, 8, 16, 32}, {3, -2, 5, -1, 0, 7}};
+  for (int lastRound = 2; lastRound <= 5; ++lastRound) {
+    for (const auto& weights : weightSets) {
+      // After round 2 every outcome is many: two sets of weights are enough there.
+      if (lastRound == 2 && weights != weightSets[0] && weights != weightSets.back())
+        continue;
+      SCOPED_TRACE("after round " + std::to_string(lastRound) + ", weights " + std::to_string(weights[1]));
+      const Winners season = BracketOf(random());
+      std::vector<Winners> brackets;
+      for (int p = 0; p < 40; ++p) {
+        brackets.push_back(BracketOf(random()));
+        // Copies of a leader's bracket with small changes make ties and near-misses likely.
+        if (p % 4 == 1) {
+          brackets.back() = brackets[p - 1];
+          brackets.back()[random() % 32] ^= 1;
+        }
+        if (p % 10 == 3)
+          brackets.back()[pool::kGames - 1] = static_cast<std::uint8_t>(random() % 64);
+      }
+      const pool::Pool pool = MakePool(lastRound, weights, season, brackets);
+      const auto analysed = analysis::AnalysePool(pool, {});
+      EXPECT_EQ(analysed.method, analysis::Method::kExact);
+      const auto results = InFileOrder(analysed);
+      const BruteForce truth = EveryOutcome(pool);
+      double sum = 0;
+      for (std::size_t p = 0; p < results.size(); ++p) {
+        EXPECT_EQ(results[p].status, truth.canWin[p] ? Status::kCanStillWin : Status::kEliminated) << p;
+        EXPECT_NEAR(*results[p].chance, truth.chance[p], 1e-12) << p;
+        EXPECT_EQ(results[p].winsIf.has_value(), truth.canWin[p]) << p;
+        sum += *results[p].chance;
+        // The maximum possible is reached exactly by a consistent bracket when no weight is negative.
+        const bool consistent = p % 10 != 3;
+        if (weights[1] >= 0 && weights[3] >= 0 && consistent) {
+          EXPECT_EQ(results[p].maxPossible, truth.bestFinal[p]) << p;
+        } else {
+          EXPECT_GE(results[p].maxPossible, truth.bestFinal[p]) << p;
+        }
+      }
+      EXPECT_NEAR(sum, 1, 1e-9);
+    }
+  }
+}
+
+// The pool as the analyses see it, every player a candidate, with the results cleared.
+struct Workbench {
+  analysis::detail::Tournament tournament;
+  analysis::detail::Candidates candidates;
+  std::vector<analysis::PlayerResult> results;
+
+  Workbench(const pool::Pool& pool, const std::vector<analysis::PlayerResult>& exact)
+      : tournament(analysis::detail::DescribeTournament(pool)), results(exact) {
+    for (std::size_t p = 0; p < results.size(); ++p) {
+      std::int32_t decided = 0;
+      for (int round = 1; round <= pool.lastRound; ++round)
+        decided += results[p].points[round - 1];
+      candidates.players.push_back(static_cast<std::uint32_t>(p));
+      candidates.decided.push_back(decided);
+      results[p].status = Status::kOpen;
+      results[p].winsIf.reset();
+      results[p].chance.reset();
+      results[p].margin = 0;
+    }
+  }
+};
+
+TEST(PoolAnalysisTest, TheSearchNeverContradictsTheWalkOfEveryOutcome) {
+  std::mt19937_64 random(5);
+  const std::vector<std::array<std::int16_t, pool::kRounds>> weightSets = {kOneToSix, {2, -1, 3, 1, -4, 6}};
+  for (const auto& weights : weightSets) {
+    const Winners season = BracketOf(random());
+    std::vector<Winners> brackets;
+    for (int p = 0; p < 300; ++p)
+      brackets.push_back(BracketOf(random()));
+    const pool::Pool pool = MakePool(2, weights, season, brackets);
+    const auto exact = InFileOrder(analysis::AnalysePool(pool, {}));
+    Workbench bench(pool, exact);
+    std::string notice;
+    analysis::detail::SearchOutcomes(bench.tournament, pool, bench.candidates, bench.results, notice);
+    EXPECT_EQ(notice, "");
+    std::size_t settled = 0;
+    for (std::size_t p = 0; p < exact.size(); ++p) {
+      if (bench.results[p].status == Status::kOpen)
+        continue;
+      ++settled;
+      EXPECT_EQ(bench.results[p].status, exact[p].status) << p;
+    }
+    EXPECT_GE(settled, exact.size() * 9 / 10);
+  }
+}
+
+TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {
+  std::mt19937_64 random(3);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 30; ++p)
+    brackets.push_back(BracketOf(random()));
+  const pool::Pool pool = MakePool(2, kOneToSix, season, brackets);
+  const auto exact = InFileOrder(analysis::AnalysePool(pool, {}));
+  analysis::Options options;
+  options.simulations = 20000;
+  options.seed = 9;
+  Workbench bench(pool, exact);
+  analysis::detail::SimulateOutcomes(bench.tournament, pool, bench.candidates, options, bench.results);
+  Workbench again(pool, exact);
+  analysis::detail::SimulateOutcomes(again.tournament, pool, again.candidates, options, again.results);
+  double sum = 0;
+  for (std::size_t p = 0; p < exact.size(); ++p) {
+    const auto& simulated = bench.results[p];
+    sum += *simulated.chance;
+    // Twice the 95 % margin, and a player who never came first may still have a chance below 3 in the runs.
+    EXPECT_LE(std::abs(*simulated.chance - *exact[p].chance), 2 * simulated.margin + 3.0 / 20000) << p;
+    EXPECT_EQ(*simulated.chance, *again.results[p].chance);
+    EXPECT_EQ(simulated.margin, again.results[p].margin);
+    // A player who came first in a simulation can still win.
+    if (simulated.status == Status::kCanStillWin) {
+      EXPECT_EQ(exact[p].status, Status::kCanStillWin) << p;
+    }
+  }
+  EXPECT_NEAR(sum, 1, 1e-9);
+}
+
+TEST(PoolAnalysisTest, BeforeRoundTwoEndsEveryStatusShownIsProven) {
+  std::mt19937_64 random(8);
+  std::vector<Winners> brackets;
+  const Winners season = BracketOf(random());
+  for (int p = 0; p < 200; ++p)
+    brackets.push_back(BracketOf(random()));
+  for (const int lastRound : {0, 1}) {
+    const pool::Pool pool = MakePool(lastRound, kOneToSix, season, brackets);
+    analysis::Options options;
+    options.simulations = 2000;
+    const auto analysed = analysis::AnalysePool(pool, options);
+    EXPECT_EQ(analysed.method, analysis::Method::kSimulation);
+    EXPECT_EQ(analysed.simulations, 2000u);
+    std::size_t open = 0;
+    double sum = 0;
+    for (const auto& result : analysed.standings) {
+      sum += *result.chance;
+      open += result.status == Status::kOpen;
+      EXPECT_EQ(result.winsIf.has_value(), result.status == Status::kCanStillWin);
+      if (result.status == Status::kEliminated) {
+        EXPECT_EQ(*result.chance, 0);
+      }
+    }
+    EXPECT_NEAR(sum, 1, 1e-9);
+    EXPECT_LE(open, analysed.standings.size() / 2) << "after round " << lastRound;
+    // Before the tournament every consistent bracket can still come true.
+    if (lastRound == 0) {
+      EXPECT_EQ(open, 0u);
+    }
+  }
+}
+
+TEST(PoolAnalysisTest, TotalsOrderAndRanksWithTheTiebreak) {
+  // Ann and Cid share the top total; with the final total 150 the closer guess goes first, a missing
+  // guess last, and equal distances share the rank.
+  const Winners season = BracketOf(kFavourites);
+  Winners oneWrong = season;
+  oneWrong[3] ^= 1;
+  const pool::Pool pool = MakePool(1, kOneToSix, season, {season, oneWrong, season, season, season},
+                                   {"Ann [160]", "Ben [150]", "Cid [145]", "Dot", "\"Eve [155]\""});
+  struct Case {
+    std::optional<std::int64_t> finalTotal;
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> ranks;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, {1, 3, 4, 5, 2}, {1, 1, 1, 1, 5}},
+      {150, {3, 5, 1, 4, 2}, {1, 1, 3, 4, 5}},
+      {-5, {3, 5, 1, 4, 2}, {1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    analysis::Options options;
+    options.finalTotal = c.finalTotal;
+    options.simulations = 0;
+    const auto analysed = analysis::AnalysePool(pool, options);
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> ranks;
+    for (const auto& result : analysed.standings) {
+      order.push_back(result.number);
+      ranks.push_back(result.rank);
+    }
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(ranks, c.ranks);
+  }
+  const auto analysed = InFileOrder(analysis::AnalysePool(pool, {}));
+  EXPECT_EQ(analysed[0].total, 32);
+  EXPECT_EQ(analysed[0].correct, 32);
+  EXPECT_EQ(analysed[1].total, 31);
+  EXPECT_EQ(analysed[1].points, (std::array<std::int32_t, 6>{31, 0, 0, 0, 0, 0}));
+}
+
+TEST(PoolAnalysisTest, EmptyPicksInRoundsWithoutResultsScoreAsTheStandingsReportScoresThem) {
+  const Winners season = BracketOf(kFavourites);
+  Winners withEmpty = season;
+  withEmpty[pool::GameIndex(6, 1)] = pool::kEmptyPick;
+  withEmpty[pool::GameIndex(2, 1)] = pool::kOtherPick;
+  const pool::Pool pool = MakePool(1, kOneToSix, season, {withEmpty});
+  const auto result = analysis::AnalysePool(pool, {}).standings[0];
+  EXPECT_EQ(result.points, (std::array<std::int32_t, 6>{32, 0, 0, 0, 0, 6}));
+  EXPECT_EQ(result.total, 38);
+  // The champion's six points vanish once the final has a winner; the maximum counts what can come true.
+  EXPECT_EQ(result.maxPossible, 120 - 6 - 2);
+}
+
+TEST(PoolAnalysisTest, PopularityCountsThePicksOfEachTeamByRound) {
+  const Winners favourites = BracketOf(kFavourites);
+  const Winners underdogs = BracketOf(~std::uint64_t{0});
+  const pool::Pool pool = MakePool(0, kOneToSix, favourites, {favourites, favourites, underdogs});
+  const auto analysed = analysis::AnalysePool(pool, {});
+  ASSERT_EQ(analysed.popularity.size(), static_cast<std::size_t>(pool::kTeams));
+  EXPECT_EQ(analysed.popularity[0], (std::array<std::uint32_t, 6>{2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(analysed.popularity[63], (std::array<std::uint32_t, 6>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(analysed.popularity[1], (std::array<std::uint32_t, 6>{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(analysed.popularity[2], (std::array<std::uint32_t, 6>{2, 0, 0, 0, 0, 0}));
+}
+
+TEST(PlayerNameTest, TheGuessComesOffTheEndOfTheName) {
+  struct Case {
+    std::string line;
+    std::string name;
+    std::optional<std::int64_t> guess;
+  };
+  const std::vector<Case> cases = {
+      {"Avery Ivers [150]", "Avery Ivers", 150},
+      {"Avery Ivers   [150]  \t", "Avery Ivers", 150},
+      {"\"Avery Ivers [150]\"", "Avery Ivers", 150},
+      {"\"Quoted\" [7]", "Quoted\"", 7},  // one quote comes off each end that has one
+      {"[007]", "", 7},
+      {"Avery [ 150]", "Avery [ 150]", std::nullopt},
+      {"Avery [-5]", "Avery [-5]", std::nullopt},
+      {"Avery []", "Avery []", std::nullopt},
+      {"Avery 150]", "Avery 150]", std::nullopt},
+      {"Avery [150] x", "Avery [150] x", std::nullopt},
+      {"Avery [99999999999999999999]", "Avery [99999999999999999999]", std::nullopt},
+      {"Avery [1][2]", "Avery [1]", 2},
+      {"", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const analysis::PlayerName parsed = analysis::ParsePlayerName(c.line);
+    EXPECT_EQ(parsed.name, c.name) << c.line;
+    EXPECT_EQ(parsed.guess, c.guess) << c.line;
+  }
+}
+
+}  // namespace
