@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -140,6 +142,50 @@ TEST_F(ResultsEntryTest, FailedCreateShowsNoGameAndEndsTheSession) {
   EXPECT_EQ(console::CursorRow(), 5);
   EXPECT_FALSE(RunFlag);
   EXPECT_EQ(LastRound, 0);
+}
+
+// Whatever a cut-off entry left under the temporary name gives way to the new version: a link is not
+// written through, so the file it leads to keeps what it holds.
+TEST_F(ResultsEntryTest, ALinkLeftUnderTheTemporaryNameIsNotWrittenThrough) {
+  WriteFile("HOOPLAN.DAT", "picks\r\n");
+  std::filesystem::create_hard_link("HOOPLAN.DAT", "ROUND1.TMP");
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  std::filesystem::create_symlink("HOOPLAN.DAT", "ROUND2.TMP");
+  console::QueueKeys(std::string(16, '1'));
+  EnterResults();
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "picks\r\n");
+  EXPECT_EQ(LastRound, 2);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("ROUND2.DAT")));
+}
+
+// As an ordinary user, with the entry's keys queued; exits 0 when the session goes on with the round
+// entered, or, with no keys, when it ends before the first game with the failed create of the file.
+[[noreturn]] void EnterResultsAsUnprivilegedUser(const std::string& keys, const std::string& failure) {
+  DropPrivileges();
+  console::QueueKeys(keys);
+  const int round = LastRound + 1;
+  EnterResults();
+  const bool entered = RunFlag && LastRound == round;
+  const bool refused = !RunFlag && console::ScreenLine(3) == failure && console::CursorRow() == 5;
+  _exit(!console::KeysLeft() && (failure.empty() ? entered : refused) ? 0 : 3);
+}
+
+TEST_F(ResultsEntryTest, WhatAnotherUsersEntryLeftIsReplacedUnlessTheFolderTakesNoChange) {
+  // Left by root, and open to nobody else.
+  WriteFile("ROUND1.TMP", "Team 01\r\n");
+  chmod(".", 0777);
+  EXPECT_EXIT(EnterResultsAsUnprivilegedUser(std::string(32, '1'), ""), ::testing::ExitedWithCode(0), "");
+  LoadAllRounds();
+  ASSERT_EQ(LastRound, 1);
+  // In a folder that takes no new file the results file cannot be made, even where the temporary
+  // name may be written: that fails before the first game, as it did when the file itself was written.
+  WriteFile("ROUND2.TMP", "");
+  chmod("ROUND2.TMP", 0666);
+  chmod(".", 0555);
+  EXPECT_EXIT(EnterResultsAsUnprivilegedUser("", "  Unable to open file ROUND2.DAT due to error 13"),
+              ::testing::ExitedWithCode(0), "");
+  chmod(".", 0700);
 }
 
 }  // namespace

@@ -180,8 +180,9 @@ bool CreateTextFile(TextWriter& writer, const std::string& name, int& error);
 // line end gets one. A file that may be written but not read is appended to as it stands.
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error);
 // A new version of a file, written under a temporary name beside it (the name with the extension .TMP)
-// while the file itself stays as it is. False with the error code when the file exists but cannot be
-// opened for writing, or when the temporary file cannot be created.
+// while the file itself stays as it is; whatever stood under the temporary name is removed first. False
+// with the error code when the file exists but cannot be opened for writing, or when the temporary file
+// cannot be removed or created.
 bool CreateReplacement(TextWriter& writer, const std::string& name, int& error);
 // Puts what the replacement writer holds in the file's place in one step, durably: after a power cut the
 // file holds either all of it or exactly what it held before.

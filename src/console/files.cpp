@@ -406,7 +406,15 @@ bool CreateReplacement(TextWriter& writer, const std::string& name, int& error) 
   const bool exists = fd >= 0 && fstat(fd, &status) == 0;
   if (fd >= 0)
     close(fd);
-  if (!OpenForWriting(writer, ReplacementName(name), O_CREAT | O_TRUNC, error))
+  // What a run cut off left under the temporary name goes first, whatever it is: a link would have the
+  // new version written through it, and another user's file would not take it. A folder in which that
+  // cannot be done takes no new version either.
+  const std::string temporary = ReplacementName(name);
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    error = errno;
+    return false;
+  }
+  if (!OpenForWriting(writer, temporary, O_CREAT | O_EXCL, error))
     return false;
   // The new version keeps the permissions of the file it replaces.
   if (exists && fchmod(writer.fd, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
