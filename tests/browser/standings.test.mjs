@@ -136,6 +136,30 @@ describe("a player's bracket", () => {
   });
 });
 
+describe("the pick popularity table", () => {
+  test("starts with the most-picked champions and sorts by any column", async () => {
+    const site = writeSite(copyExample("season", scratch.folder, "popularity"));
+    const data = readPoolJson(site);
+    const { page, faults } = await open(site);
+    const column = (index) =>
+      page.$$eval("#popularity tbody tr", (rows, at) => rows.map((row) => row.cells[at].dataset.value ?? row.cells[at].textContent), index);
+    const champions = (await column(1)).map(Number);
+    assert.deepEqual(champions, [...champions].sort((a, b) => b - a));
+    assert.equal(champions[0], Math.max(...data.popularity.map((team) => team.picks[5])));
+    await page.click("#popularity th:nth-child(1) button");
+    const teams = await column(0);
+    assert.deepEqual(teams, [...teams].sort((a, b) => a.localeCompare(b)));
+    await page.click("#popularity th:nth-child(7) button");
+    const firstRound = (await column(6)).map(Number);
+    assert.deepEqual(firstRound, [...firstRound].sort((a, b) => b - a));
+    await page.click("#popularity th:nth-child(7) button");
+    const again = (await column(6)).map(Number);
+    assert.deepEqual(again, [...again].sort((a, b) => a - b));
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+});
+
 describe("a long standings list", () => {
   test("shows its first rows without the script, pages through the rest and finds a player by name", async () => {
     const pool = copyExample("season", scratch.folder, "long");
