@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "report_pools.h"
@@ -136,14 +138,26 @@ TEST_F(WeightsTest, TheProgramEndingWhileAskingKeepsTheOldWeights) {
   EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
 }
 
-TEST_F(WeightsTest, TheNewWeightsKeepThePermissionsOfTheFile) {
+TEST_F(WeightsTest, TheNewWeightsKeepThePermissionsOwnerAndGroupOfTheFile) {
   WriteFile("WEIGHTS.DAT", "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
   std::filesystem::permissions("WEIGHTS.DAT",
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // Another user's file, which only root may give away; run by root, the new version is that user's too,
+  // so that the user can still change the weights.
+  constexpr uid_t kOwner = 65534;
+  constexpr gid_t kGroup = 65534;
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown("WEIGHTS.DAT", kOwner, kGroup), 0);
+  }
   console::QueueKeys("2\n2\n2\n2\n2\n2\n");
   ModifyWeights();
   EXPECT_EQ(std::filesystem::status("WEIGHTS.DAT").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  struct stat status {};
+  ASSERT_EQ(stat("WEIGHTS.DAT", &status), 0);
+  EXPECT_EQ(status.st_uid, root ? kOwner : geteuid());
+  EXPECT_EQ(status.st_gid, root ? kGroup : getegid());
 }
 
 class WeightsFileDeathTest : public WeightsTest, public testing::WithParamInterface<const char*> {};

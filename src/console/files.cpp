@@ -163,6 +163,18 @@ std::string ReplacementName(const std::string& name) {
   return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(kReplacementExtension);
 }
 
+// A new version keeps the permissions of the file it replaces, and its owner and group as far as this user
+// may give them (root both, anyone else the group when a member of it), so that whoever could change the
+// file can still change it.
+void TakeOwnershipAndPermissions(int fd, const struct stat& file) {
+  constexpr uid_t kOwnerUnchanged = static_cast<uid_t>(-1);
+  if (fchown(fd, file.st_uid, file.st_gid) != 0 &&
+      (errno != EPERM || (fchown(fd, kOwnerUnchanged, file.st_gid) != 0 && errno != EPERM)))
+    RunTimeError(errno);
+  if (fchmod(fd, file.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
+    RunTimeError(errno);
+}
+
 bool IsNumberSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -416,9 +428,8 @@ bool CreateReplacement(TextWriter& writer, const std::string& name, int& error) 
   }
   if (!OpenForWriting(writer, temporary, O_CREAT | O_EXCL, error))
     return false;
-  // The new version keeps the permissions of the file it replaces.
-  if (exists && fchmod(writer.fd, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
-    RunTimeError(errno);
+  if (exists)
+    TakeOwnershipAndPermissions(writer.fd, status);
   return true;
 }
 
