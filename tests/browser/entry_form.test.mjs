@@ -371,21 +371,28 @@ test("a field of hostile names shows them as text and runs nothing; its form kee
   await page.close();
 });
 
-test("screenshots of a half-filled form, wide and narrow", async () => {
+test("screenshots of a half-filled form, wide and narrow; the narrow one is filled by touch", async () => {
   const { entry } = makePool("screenshots");
   mkdirSync(SCREENSHOTS, { recursive: true });
-  for (const [width, height] of [[1280, 900], [375, 800]]) {
+  for (const [width, height, touch] of [[1280, 900, false], [375, 800, true]]) {
     const opened = await openForm(entry, { width, height });
     const { page } = opened;
+    if (touch) {
+      await page.setViewport({ width, height, hasTouch: true, isMobile: true });
+      await page.reload({ waitUntil: "load" });
+    }
     await startAgain(page);
     await typeNameLine(page, "Lorin Vastmoor [151]");
+    const choose = (selector) => (touch ? page.tap(selector) : page.click(selector));
     const slots = randomSlots(3);
     let index = 0;
     for (const { round, game } of allGames()) {
-      if (round <= 3 || (round === 4 && game <= 2)) await page.click(teamButton(round, game, slots[index]));
+      if (round <= 3 || (round === 4 && game <= 2)) await choose(teamButton(round, game, slots[index]));
       ++index;
     }
-    await page.click(teamButton(1, 1, 3 - slots[0]));
+    await choose(teamButton(1, 1, 3 - slots[0]));
+    assert.equal(await pickedCount(page), 57);
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width, "nothing sticks out");
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(SCREENSHOTS, `entry-form-${width}x${height}.png`) });
     assert.deepEqual(opened.faults, []);
