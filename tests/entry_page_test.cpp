@@ -9,19 +9,14 @@
 
 namespace {
 
+using testing_support::Count;
+
 pool::Pool FieldPool() {
   pool::Pool pool;
   const auto field = testing_support::TestField();
   for (int team = 0; team < pool::kTeams; ++team)
     pool.teams[team] = field[team];
   return pool;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
 }
 
 TEST(EntryPageTest, EveryGameOffersTwoTeamButtonsAndRoundOneNamesTheField) {

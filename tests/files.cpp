@@ -23,6 +23,13 @@ bool FileExists(const std::string& name) {
   return std::filesystem::exists(name);
 }
 
+std::size_t Count(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 std::vector<std::string> TestField() {
   std::vector<std::string> field;
   for (int k = 1; k <= 64; ++k) {

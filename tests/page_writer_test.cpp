@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "page_writer/html_text.h"
 #include "page_writer/pages.h"
 #include "page_writer/text.h"
@@ -11,6 +12,8 @@
 #include "pool_loader/pool.h"
 
 namespace {
+
+using testing_support::Count;
 
 // A pool made by hand: the field "Team 1" to "Team 64", the favourite (the lower slot) winning every game
 // of the rounds entered, and players whose every pick is the favourite.
@@ -55,13 +58,6 @@ struct HandPool {
     return out.str();
   }
 };
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
 
 TEST(PageTextTest, ShowsTheBytesOfThePoolFilesAsTheScreenDoes) {
   const struct {

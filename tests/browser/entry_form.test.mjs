@@ -120,6 +120,18 @@ async function startAgain(page) {
   await page.waitForFunction(() => document.getElementById("name-line").value === "");
 }
 
+// The form of a fresh copy of the example pool, started again; closeForm checks that the page broke no rule.
+async function freshForm(name, options) {
+  const opened = await openForm(makePool(name).entry, options);
+  await startAgain(opened.page);
+  return opened;
+}
+
+async function closeForm(opened) {
+  assert.deepEqual(opened.faults, []);
+  await opened.page.close();
+}
+
 // Clicks save and waits for the one file it downloads.
 async function saveDownload(opened) {
   await opened.page.click("#save");
@@ -184,8 +196,7 @@ test("the saved file is the file menu C writes, byte for byte; menu F takes it i
     assert.match(await text(page, "#save-message"), new RegExp(`Saved ${fileName}`));
     writeFileSync(join(manager.folder, saved.name), saved.bytes);
   }
-  assert.deepEqual(opened.faults, []);
-  await page.close();
+  await closeForm(opened);
 
   const picksBefore = readFileSync(join(manager.folder, "HOOPLAN.DAT"));
   runHooplan(manager.folder, latin1("f \x1b"));
@@ -205,10 +216,8 @@ test("the saved file is the file menu C writes, byte for byte; menu F takes it i
 
 test("clicks fill a bracket; a changed round-1 pick clears the later picks that had its team, and says so",
      async () => {
-  const { entry } = makePool("clicks");
-  const opened = await openForm(entry);
+  const opened = await freshForm("clicks");
   const { page } = opened;
-  await startAgain(page);
   assert.equal(await page.$("#late-notice"), null, "no results yet, no notice");
   await clickBracket(page, Array(GAMES).fill(1));
   assert.equal(await pickedCount(page), GAMES);
@@ -232,16 +241,13 @@ test("clicks fill a bracket; a changed round-1 pick clears the later picks that 
   assert.equal(await pickedCount(page), GAMES - 5);
   assert.equal(await text(page, "#note-1-2"), "");
   assert.equal(await text(page, "#note-1-1"), "", "the earlier note goes with the next pick");
-  assert.deepEqual(opened.faults, []);
-  await page.close();
+  await closeForm(opened);
 });
 
 test("the keyboard alone reaches and chooses every team, focus shows, and a reload keeps the choices",
      async () => {
-  const { entry } = makePool("keyboard");
-  const opened = await openForm(entry);
+  const opened = await freshForm("keyboard");
   const { page } = opened;
-  await startAgain(page);
   await page.$eval("#name-line", (field) => field.blur());
   const isFocused = (selector) => page.evaluate((s) => document.activeElement.matches(s), selector);
   async function tabTo(selector) {
@@ -284,16 +290,13 @@ test("the keyboard alone reaches and chooses every team, focus shows, and a relo
   await tabTo("#save");
   await page.keyboard.press("Enter");
   assert.equal((await waitForDownload(opened)).name, "KEYBOARD.BKT");
-  assert.deepEqual(opened.faults, []);
-  await page.close();
+  await closeForm(opened);
 });
 
 test("saving says what is missing and where; a name line refuses what the console program cannot read",
      async () => {
-  const { entry } = makePool("messages");
-  const opened = await openForm(entry);
+  const opened = await freshForm("messages");
   const { page } = opened;
-  await startAgain(page);
   await typeNameLine(page, "Lorin Vastmoor [151]");
   const slots = Array(GAMES).fill(2);
   let index = 0;
@@ -328,8 +331,7 @@ test("saving says what is missing and where; a name line refuses what the consol
   const saved = await saveDownload(opened);
   assert.equal(saved.name, "ANAEZ.BKT");
   assert.ok(saved.bytes.subarray(0, 20).equals(latin1("[151] 42 Ana Ñúñez\r\n")));
-  assert.deepEqual(opened.faults, []);
-  await page.close();
+  await closeForm(opened);
 });
 
 test("a field of hostile names shows them as text and runs nothing; its form keeps progress apart",
@@ -367,8 +369,7 @@ test("a field of hostile names shows them as text and runs nothing; its form kee
   writeFileSync(join(folder, saved.name), saved.bytes);
   runHooplan(folder, latin1("f \x1b"));
   assert.deepEqual(exchangeFiles(folder), [], "menu F takes the file in");
-  assert.deepEqual(opened.faults, []);
-  await page.close();
+  await closeForm(opened);
 });
 
 test("screenshots of a half-filled form, wide and narrow; the narrow one is filled by touch", async () => {
@@ -395,7 +396,6 @@ test("screenshots of a half-filled form, wide and narrow; the narrow one is fill
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width, "nothing sticks out");
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(SCREENSHOTS, `entry-form-${width}x${height}.png`) });
-    assert.deepEqual(opened.faults, []);
-    await page.close();
+    await closeForm(opened);
   }
 });
