@@ -7,6 +7,7 @@
 #include "page_writer/bracket_layout.h"
 #include "page_writer/html_text.h"
 #include "page_writer/pages.h"
+#include "page_writer/text.h"
 
 namespace pages {
 
@@ -57,26 +58,25 @@ void AppendButton(std::string& page, const pool::Pool& pool, int round, int game
   page += "</button>";
 }
 
-// A game of a half stands, in the wide drawing, across the rows of the round-1 games that feed it:
-// from row `row` (row 1 holds the headings) over `span` rows, so that it sits between its two feeders.
-struct GamePlace {
-  int row = 0;
-  int span = 0;
-};
-
-GamePlace PlaceInHalf(int round, int gameInHalf) {
+// A game of a half stands, in the wide drawing, in a slot across the rows of the round-1 games that feed
+// it: from row `row` (row 1 holds the headings) over `span` rows, so that it sits between its two
+// feeders. The slot draws the lines to the game it feeds: down from an upper game of a pair, up from a
+// lower one, straight across from the last game before the final.
+std::string SlotClasses(int round, int gameInHalf) {
   const int span = 1 << (round - 1);
-  return {(gameInHalf - 1) * span + 2, span};
+  const std::string feeds =
+      round + 1 == pool::kRounds ? " feeds-final" : (gameInHalf % 2 == 1 ? " feeds-down" : " feeds-up");
+  return "slot row-" + Number((gameInHalf - 1) * span + 2) + " span-" + Number(span) + feeds;
 }
 
 void AppendGame(std::string& page, const pool::Pool& pool, int round, int game,
-                const std::string& placeClasses) {
+                const std::string& slotClasses) {
   const std::string where = Number(round) + "-" + Number(game);
-  page += "<div class=\"game" + placeClasses + "\" id=\"game-" + where +
+  page += "<div class=\"" + slotClasses + "\"><div class=\"game\" id=\"game-" + where +
           "\" role=\"group\" aria-label=\"Round " + Number(round) + ", game " + Number(game) + "\">";
   AppendButton(page, pool, round, game, 1);
   AppendButton(page, pool, round, game, 2);
-  page += "<p class=\"game-note\" id=\"note-" + where + "\" role=\"status\"></p></div>\n";
+  page += "<p class=\"game-note\" id=\"note-" + where + "\" role=\"status\"></p></div></div>\n";
 }
 
 std::string RoundHeading(int round, GameRange games) {
@@ -96,8 +96,7 @@ void AppendHalf(std::string& page, const pool::Pool& pool, BracketHalf half) {
     page += "<div class=\"round round-" + Number(round) + "\">" + RoundHeading(round, games) +
             "<div class=\"games\">\n";
     for (int game = games.first; game <= games.last; ++game) {
-      const GamePlace place = PlaceInHalf(round, game - games.first + 1);
-      AppendGame(page, pool, round, game, " row-" + Number(place.row) + " span-" + Number(place.span));
+      AppendGame(page, pool, round, game, SlotClasses(round, game - games.first + 1));
     }
     page += "</div></div>\n";
   }
@@ -108,7 +107,7 @@ void AppendFinal(std::string& page, const pool::Pool& pool) {
   page += "<section class=\"middle\" aria-label=\"The final\"><div class=\"round round-6\">" +
           RoundHeading(pool::kRounds, GamesInHalf(pool::kRounds, BracketHalf::kMiddle)) +
           "<div class=\"games\">\n";
-  AppendGame(page, pool, pool::kRounds, 1, "");
+  AppendGame(page, pool, pool::kRounds, 1, "slot final-slot");
   page +=
       "<p class=\"champion\">Champion: <strong id=\"champion\">not picked yet</strong></p>"
       "</div></div></section>\n";
@@ -128,7 +127,7 @@ void AppendFieldData(std::string& page, const pool::Pool& pool) {
 }  // namespace
 
 std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
-  const std::string title = EscapeHtml(options.title);
+  const std::string title = EscapeHtml(CommandLineText(options.title));
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"";
@@ -139,6 +138,13 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
       title + ": entry form</title>\n<style>";
   page += assets::kEntryCss;
   page += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + ": entry form</h1>\n";
+  page +=
+      "<p class=\"intro\">Type your name line, pick the winner of every game from round 1 to the final, then "
+      "save the exchange file and send it to the pool manager. Your choices stay in this browser until you "
+      "save or start again; nothing is sent anywhere.</p>\n";
+  if (!options.date.empty())
+    page += "<p class=\"date\">Form made " + EscapeHtml(options.date) + ".</p>\n";
+  page += "</header>\n<main>\n";
   if (pool.lastRound > 0) {
     page +=
         "<p class=\"late\" id=\"late-notice\" role=\"alert\">The tournament has begun: results are in "
@@ -146,14 +152,8 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
         Number(pool.lastRound) + ". The pool manager may not accept late entries.</p>\n";
   }
   page +=
-      "<p class=\"intro\">Type your name line, pick the winner of every game from round 1 to the final, then "
-      "save the exchange file and send it to the pool manager. Your choices stay in this browser until you "
-      "save or start again; nothing is sent anywhere.</p>\n";
-  if (!options.date.empty())
-    page += "<p class=\"date\">Form made " + EscapeHtml(options.date) + ".</p>\n";
-  page +=
       "<noscript><p class=\"late\">This form needs JavaScript to save the exchange file.</p></noscript>\n"
-      "</header>\n<main>\n<section class=\"entry\" aria-label=\"Your entry\">\n"
+      "<section class=\"entry\" aria-label=\"Your entry\">\n"
       "<label for=\"name-line\" class=\"prompt\"><span>Enter your name (first and last) followed by</span> "
       "<span>your tiebreaker guess (total points in final game)</span> "
       "<span>in brackets. For example &quot;Lorin Vastmoor [151]&quot;.</span></label>\n"
