@@ -126,7 +126,7 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
   ColumnHeadings(page);
   Connectors(page);
   for (int team = 0; team < pool::kTeams; ++team) {
-    const bool lost = withWinners && LostNextGame(pool, 0, team, team);
+    const bool lost = LostNextGame(pool, 0, team, team);
     Box(page, SlotOf(0, team), lost ? " team out\"" : " team\"", teams[team]);
   }
   for (int round = 1; round <= pool::kRounds; ++round) {

@@ -359,7 +359,7 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
   const std::size_t shown = std::min(analysis.standings.size(), kMostPlayersShown);
   const auto players = std::span(analysis.standings.data(), shown);
   page.Raw("<script type=\"application/json\" id=\"pool-data\">\n{\"lastRound\":").Number(pool.lastRound);
-  page.Raw(",\"rowsInHtml\":").Number(static_cast<std::int64_t>(std::min(shown, kRowsInHtml)));
+  page.Raw(",\"pageRows\":").Number(static_cast<std::int64_t>(kRowsInHtml));
   page.Raw(",\"teams\":[");
   for (int team = 0; team < pool::kTeams; ++team) {
     if (team > 0)

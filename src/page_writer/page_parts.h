@@ -25,9 +25,10 @@ std::size_t LeaderCount(const analysis::Analysis& analysis);
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);
 
-// The 64-team bracket in two halves with the final in the middle. With winners, every decided game's
-// winner stands in its slot; without, the slots are left for the page's script to fill with a
-// player's picks. Each slot of a game carries data-round and data-game.
+// The 64-team bracket in two halves with the final in the middle, the field's teams that are out
+// struck through. With winners, every decided game's winner stands in its slot; without, the slots are
+// left for the page's script to fill with a player's picks. Each slot of a game carries data-round and
+// data-game.
 void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
                  std::string_view id, std::string_view label, bool withWinners);
 

@@ -9,7 +9,6 @@
   const ROUNDS = 6;
   const GAMES = 63;
   const TEAMS = 64;
-  const PAGE_ROWS = 1000;
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -67,7 +66,7 @@
   }
 
   function renderRows() {
-    const end = Math.min(listed(), firstRow + PAGE_ROWS);
+    const end = Math.min(listed(), firstRow + data.pageRows);
     const rows = [];
     for (let row = firstRow; row < end; ++row) rows.push(rowHtml(shown === null ? row : shown[row]));
     body.innerHTML = rows.join("");
@@ -92,22 +91,22 @@
       summary.textContent = "No player's name contains that.";
     } else {
       const what = (count === 1 ? " player" : " players") + (shown === null ? "" : " found");
-      const end = Math.min(count, firstRow + PAGE_ROWS);
-      summary.textContent = count <= PAGE_ROWS ? count + what : firstRow + 1 + "\u2013" + end + " of " + count + what;
+      const end = Math.min(count, firstRow + data.pageRows);
+      summary.textContent = count <= data.pageRows ? count + what : firstRow + 1 + "\u2013" + end + " of " + count + what;
     }
-    if (count > PAGE_ROWS) {
+    if (count > data.pageRows) {
       pager.append(
         button("\u2190 Previous", firstRow > 0, () => {
-          firstRow -= PAGE_ROWS;
+          firstRow -= data.pageRows;
           renderRows();
         }),
       );
     }
     pager.append(summary);
-    if (count > PAGE_ROWS) {
+    if (count > data.pageRows) {
       pager.append(
-        button("Next \u2192", firstRow + PAGE_ROWS < count, () => {
-          firstRow += PAGE_ROWS;
+        button("Next \u2192", firstRow + data.pageRows < count, () => {
+          firstRow += data.pageRows;
           renderRows();
         }),
       );
