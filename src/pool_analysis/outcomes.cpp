@@ -13,6 +13,7 @@ namespace analysis::detail {
 namespace {
 
 constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kVectorPlayers = 32;
 constexpr std::size_t kSimulationBatch = 1024;
 // Half the 95 % interval of a mean, in standard errors.
 constexpr double kNormalQuantile95 = 1.959963984540054;
@@ -46,15 +47,31 @@ std::size_t BlockCount(const Candidates& candidates) {
 }
 
 // The final totals of a block in the outcome whose winners of the undecided games have these pick values.
-void FinalsIn(const Tournament& tournament, const CandidateBlock& block, const std::uint8_t* values,
-              std::int32_t* finals) {
+// The right picks of a round are counted in bytes first, a round having fewer games than a byte counts,
+// so that the loop over the block's players compares and adds bytes only.
+__attribute__((target_clones("avx2", "default"))) void FinalsIn(const Tournament& tournament,
+                                                                const CandidateBlock& block,
+                                                                const std::uint8_t* values,
+                                                                std::int32_t* finals) {
   std::copy(block.decided.begin(), block.decided.end(), finals);
-  for (int open = 0; open < tournament.openGames; ++open) {
-    const std::uint8_t value = values[open];
-    const std::int32_t weight = tournament.weight[tournament.firstOpenGame + open];
-    const std::uint8_t* row = block.picks.data() + open * kBlock;
+  alignas(64) std::array<std::uint8_t, kBlock> right;
+  // Whole vectors of players: the picks past the block's players are there and never used.
+  const std::size_t width =
+      std::min(kBlock, (block.size + kVectorPlayers - 1) / kVectorPlayers * kVectorPlayers);
+  for (int open = 0; open < tournament.openGames;) {
+    const int round = tournament.round[tournament.firstOpenGame + open];
+    const int end = std::min(tournament.openGames,
+                             pool::GameIndex(round, pool::GamesIn(round)) + 1 - tournament.firstOpenGame);
+    std::fill_n(right.begin(), width, 0);
+    for (; open < end; ++open) {
+      const std::uint8_t value = values[open];
+      const std::uint8_t* row = block.picks.data() + open * kBlock;
+      for (std::size_t j = 0; j < width; ++j)
+        right[j] += row[j] == value;
+    }
+    const std::int32_t weight = tournament.weight[pool::GameIndex(round, 1)];
     for (std::size_t j = 0; j < block.size; ++j)
-      finals[j] += row[j] == value ? weight : 0;
+      finals[j] += weight * right[j];
   }
 }
 

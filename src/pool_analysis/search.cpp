@@ -23,19 +23,25 @@ constexpr std::size_t kMostContenders = std::size_t{1} << 17;
 // How many of the last games sort the index.
 constexpr std::size_t kMostIndexedGames = 15;
 // Steps of the search in all, and for one player.
-constexpr std::uint64_t kSearchBudget = std::uint64_t{1} << 30;
-constexpr std::uint64_t kMostStepsPerPlayer = std::uint64_t{1} << 18;
+constexpr std::uint64_t kSearchBudget = std::uint64_t{1} << 29;
+
+// How far the search goes for one player: the steps of one look for a candidate above the player, and
+// the steps of the walk against rivals. A quick round over every player settles the easy ones first; a
+// thorough one follows for the others while the budget lasts.
+struct Limits {
+  std::uint64_t steps;
+  std::uint64_t nodes;
+};
+constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 8};
+constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12};
 // Players tried at the same time; the budget is looked at between such chunks, so that the players
 // tried do not depend on the speed of the threads.
 constexpr std::size_t kSearchChunk = 1024;
 
-// How many outcomes are tried for one player, each against the rivals that ended above in the ones before.
-constexpr int kAttempts = 4;
 // How many of the leaders are tried as players who outscore a player in every outcome.
 constexpr std::size_t kLeaders = 8;
 // The largest group of rivals in the walk of a player's outcomes, and the most steps of one walk.
 constexpr std::size_t kMostRivals = 64;
-constexpr std::uint64_t kMostNodes = std::uint64_t{1} << 12;
 
 enum class Rival { kNone, kAbove, kUnknown };
 
@@ -102,9 +108,9 @@ class ContenderIndex {
 
   // Whether a contender ends above bar in the outcome whose undecided winners have these pick values; the
   // candidate number of the one found goes into rival.
-  Rival FindAbove(const std::uint8_t* values, std::int32_t bar, std::uint64_t& steps,
+  Rival FindAbove(const std::uint8_t* values, std::int32_t bar, std::uint64_t limit, std::uint64_t& steps,
                   std::uint32_t& rival) const {
-    Search search{values, bar, steps, steps, 0};
+    Search search{values, bar, steps + limit, steps, 0};
     const Rival found = Descend(0, 0, decided_.size(), 0, search);
     rival = members_[search.member];
     return found;
@@ -127,14 +133,14 @@ class ContenderIndex {
   struct Search {
     const std::uint8_t* values;
     std::int32_t bar;
-    std::uint64_t start;
+    std::uint64_t last;  // the step at which the search gives up
     std::uint64_t& steps;
     std::size_t member;
   };
 
   // The members lo to hi - 1 share their first `depth` keys, whose picks lose `loss` points.
   Rival Descend(std::size_t depth, std::size_t lo, std::size_t hi, std::int32_t loss, Search& search) const {
-    if (++search.steps - search.start > kMostStepsPerPlayer)
+    if (++search.steps > search.last)
       return Rival::kUnknown;
     if (BestMaximum(lo, hi) - loss <= search.bar)
       return Rival::kNone;
@@ -219,49 +225,6 @@ int FavouredSide(const Tournament& tournament, const pool::Pool& pool, std::uint
   }
 }
 
-// A candidate's best outcome: each undecided game goes to the team that the player's picks take furthest,
-// and where they take neither, to the team that fewer of the rivals take further.
-Winners BestOutcomeFor(const Tournament& tournament, const pool::Pool& pool, std::uint32_t player,
-                       const std::vector<std::uint32_t>& rivals) {
-  Winners winners = tournament.winner;
-  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
-    const auto teams = Meeting(winners, game, tournament.round[game]);
-    int side = FavouredSide(tournament, pool, player, game, teams);
-    if (side < 0) {
-      std::array<int, 2> backers{};
-      for (const std::uint32_t rival : rivals) {
-        if (const int backed = FavouredSide(tournament, pool, rival, game, teams); backed >= 0)
-          ++backers[backed];
-      }
-      side = backers[1] < backers[0] ? 1 : 0;
-    }
-    winners[game] = teams[side];
-  }
-  return winners;
-}
-
-// Whether player q ends above player p in every outcome: q's lead in decided points is more than p can
-// make up in the undecided games where their picks differ.
-bool Outscores(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-               std::uint32_t q, std::uint32_t p) {
-  std::int64_t lead = candidates.decided[q] - candidates.decided[p];
-  for (int open = 0; open < tournament.openGames; ++open) {
-    const int game = tournament.firstOpenGame + open;
-    const std::uint8_t pickOfQ = pool.picks[game][candidates.players[q]];
-    const std::uint8_t pickOfP = pool.picks[game][candidates.players[p]];
-    if (pickOfQ == pickOfP)
-      continue;
-    const std::int32_t weight = tournament.weight[game];
-    std::int32_t worst = 0;
-    if (tournament.live[open][pickOfP])
-      worst = std::min(worst, -weight);
-    if (tournament.live[open][pickOfQ])
-      worst = std::min(worst, weight);
-    lead += worst;
-  }
-  return lead > 0;
-}
-
 enum class Verdict { kFound, kNone, kUnknown };
 
 // Whether some outcome gives a player a total at least as high as every other candidate's: a depth-first
@@ -279,8 +242,9 @@ class RivalSearch {
   // group: the player first, then the rivals, as candidate numbers. check(winners, rival) tells whether
   // a candidate ends above the player in a complete outcome, and which.
   RivalSearch(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-              const std::vector<std::uint32_t>& group, Check& check)
-      : tournament_(tournament),
+              const std::vector<std::uint32_t>& group, std::uint64_t mostNodes, Check& check)
+      : mostNodes_(mostNodes),
+        tournament_(tournament),
         pool_(pool),
         candidates_(candidates),
         check_(check),
@@ -366,7 +330,7 @@ class RivalSearch {
   }
 
   Verdict Step(std::size_t open) {
-    if (++nodes_ > kMostNodes)
+    if (++nodes_ > mostNodes_)
       return Verdict::kUnknown;
     walked_ = open;
     work_ += count_;
@@ -413,6 +377,7 @@ class RivalSearch {
     return verdict;
   }
 
+  std::uint64_t mostNodes_;
   const Tournament& tournament_;
   const pool::Pool& pool_;
   const Candidates& candidates_;
@@ -437,7 +402,8 @@ class RivalSearch {
 // Tries to show that a candidate can still win, or that the candidate cannot.
 void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                      const ContenderIndex& index, const std::vector<std::uint32_t>& leaders,
-                     std::uint32_t candidate, std::vector<PlayerResult>& results, std::uint64_t& steps) {
+                     std::uint32_t candidate, const Limits& limits, std::vector<PlayerResult>& results,
+                     std::uint64_t& steps) {
   const auto open = static_cast<std::size_t>(tournament.openGames);
   const std::uint32_t player = candidates.players[candidate];
   PlayerResult& result = results[player];
@@ -452,7 +418,7 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
     const std::int32_t bar = index.FinalOf(own.data(), candidates.decided[candidate], values.data());
     if (bar < index.Uncovered())
       return Rival::kUnknown;
-    const Rival found = index.FindAbove(values.data(), bar, steps, rival);
+    const Rival found = index.FindAbove(values.data(), bar, limits.steps, steps, rival);
     if (found == Rival::kNone) {
       result.winsIf = WinningOutcomeOf(winners);
       result.status = Status::kCanStillWin;
@@ -460,37 +426,16 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
     return found;
   };
 
-  std::vector<std::uint32_t> rivals;
-  std::vector<std::uint32_t> rivalPlayers;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::uint32_t rival = 0;
-    const Rival found = tryOutcome(BestOutcomeFor(tournament, pool, player, rivalPlayers), rival);
-    if (found == Rival::kNone)
-      return;
-    if (found == Rival::kUnknown)
-      break;
-    if (Outscores(tournament, pool, candidates, rival, candidate)) {
-      result.status = Status::kEliminated;
-      return;
-    }
-    rivals.push_back(rival);
-    rivalPlayers.push_back(candidates.players[rival]);
-  }
   if (!tournament.distinctTeams)
     return;
-  // The player against the rivals found and the leaders, until no outcome beats them all or one found
-  // holds against every candidate.
   std::vector<std::uint32_t> group{candidate};
   for (const std::uint32_t leader : leaders) {
     if (leader != candidate)
       group.push_back(leader);
   }
-  for (const std::uint32_t rival : rivals) {
-    if (std::find(group.begin(), group.end(), rival) == group.end())
-      group.push_back(rival);
-  }
   Winners winners{};
-  const Verdict verdict = RivalSearch(tournament, pool, candidates, group, tryOutcome).Find(winners, steps);
+  const Verdict verdict =
+      RivalSearch(tournament, pool, candidates, group, limits.nodes, tryOutcome).Find(winners, steps);
   if (verdict == Verdict::kNone)
     result.status = Status::kEliminated;
 }
@@ -525,23 +470,31 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
   leaders.resize(leaderCount);
   const unsigned workers = WorkerCount();
   std::uint64_t spent = 0;
-  std::size_t done = 0;
-  while (done < pending.size() && spent < kSearchBudget) {
-    const std::size_t chunk = std::min(kSearchChunk, pending.size() - done);
-    std::vector<std::uint64_t> steps(chunk);
-    ForEachItem(chunk, workers, [&](std::size_t item, unsigned) {
-      // Counted apart and stored once: threads writing next to each other would slow each other down.
-      std::uint64_t used = 0;
-      SettleCandidate(tournament, pool, candidates, index, leaders, pending[done + item], results, used);
-      steps[item] = used;
+  std::size_t left = pending.size();
+  for (const Limits& limits : {kQuickLimits, kThoroughLimits}) {
+    std::size_t done = 0;
+    while (done < pending.size() && spent < kSearchBudget) {
+      const std::size_t chunk = std::min(kSearchChunk, pending.size() - done);
+      std::vector<std::uint64_t> steps(chunk);
+      ForEachItem(chunk, workers, [&](std::size_t item, unsigned) {
+        // Counted apart and stored once: threads writing next to each other would slow each other down.
+        std::uint64_t used = 0;
+        SettleCandidate(tournament, pool, candidates, index, leaders, pending[done + item], limits, results,
+                        used);
+        steps[item] = used;
+      });
+      for (const std::uint64_t count : steps)
+        spent += count;
+      done += chunk;
+    }
+    left = pending.size() - done;
+    std::erase_if(pending, [&](std::uint32_t candidate) {
+      return results[candidates.players[candidate]].status != Status::kOpen;
     });
-    for (const std::uint64_t count : steps)
-      spent += count;
-    done += chunk;
   }
-  if (done < pending.size())
-    notice = "The search for a winning outcome stopped before it reached " +
-             std::to_string(pending.size() - done) + " players; they are shown open.";
+  if (left > 0)
+    notice = "The search for a winning outcome stopped before it reached " + std::to_string(left) +
+             " players; they are shown open.";
 }
 
 }  // namespace analysis::detail
