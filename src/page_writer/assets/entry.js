@@ -3,16 +3,24 @@
 (function () {
   'use strict';
 
-  var ROUNDS = 6;
-  var GAMES = 63;
-  var NAME_LINE_LENGTH = 255;
-  var FILE_NAME_LETTERS = 8;
-  var EXTENSION = '.BKT';
   var LINE_END = [13, 10];
   var MISSING_LISTED = 6;
+  // Character codes as the console program takes them: a byte is a Latin-1 character; 0 to 31, 127 and
+  // 128 to 159 are control characters, which its screen shows as ^ or ~ and a letter.
+  var FIRST_PRINTABLE = 32;
+  var DELETE = 127;
+  var FIRST_HIGH_CONTROL = 128;
+  var LAST_HIGH_CONTROL = 159;
+  var LAST_LATIN1 = 255;
+  var CONTROL_LETTER = 64;
 
   var field = JSON.parse(document.getElementById('field-data').textContent);
-  var teams = field.teams;  // each character is one byte of the name, 0 to 255
+  var teams = field.teams;  // in field order; each character is one byte of the name, 0 to 255
+  var ROUNDS = field.rounds;
+  var GAMES = teams.length - 1;
+  var NAME_LINE_LENGTH = field.nameLineLength;
+  var FILE_NAME_LETTERS = field.fileNameLetters;
+  var EXTENSION = field.extension;
   var storageKey = 'hooplan-entry:' + field.fingerprint;
 
   var nameField = document.getElementById('name-line');
@@ -28,7 +36,7 @@
   var storageWorks = true;
 
   function gamesIn(round) {
-    return 64 >> round;
+    return teams.length >> round;
   }
   function gameIndex(round, game) {
     var index = game - 1;
@@ -52,6 +60,13 @@
     return round === ROUNDS ? 'the final' : 'round ' + round + ' game ' + game;
   }
 
+  function isHighControl(c) {
+    return c >= FIRST_HIGH_CONTROL && c <= LAST_HIGH_CONTROL;
+  }
+  function isControl(c) {
+    return c < FIRST_PRINTABLE || c === DELETE || isHighControl(c);
+  }
+
   // A name as the console's screen shows it: control characters as ^ or ~ and a letter.
   function shown(name) {
     if (name === '')
@@ -59,10 +74,10 @@
     var out = '';
     for (var i = 0; i < name.length; ++i) {
       var c = name.charCodeAt(i);
-      if (c < 32 || c === 127)
-        out += '^' + String.fromCharCode(c ^ 64);
-      else if (c >= 128 && c <= 159)
-        out += '~' + String.fromCharCode(c - 128 + 64);
+      if (c < FIRST_PRINTABLE || c === DELETE)
+        out += '^' + String.fromCharCode(c ^ CONTROL_LETTER);
+      else if (isHighControl(c))
+        out += '~' + String.fromCharCode(c - FIRST_HIGH_CONTROL + CONTROL_LETTER);
       else
         out += name.charAt(i);
     }
@@ -74,7 +89,7 @@
     var refused = [];
     for (var i = 0; i < text.length; ++i) {
       var c = text.charCodeAt(i);
-      if (c < 32 || c === 127 || (c >= 128 && c <= 159) || c > 255) {
+      if (isControl(c) || c > LAST_LATIN1) {
         var character = text.codePointAt(i) > 0xffff ? text.substr(i++, 2) : text.charAt(i);
         if (refused.indexOf(character) < 0)
           refused.push(character);
@@ -85,7 +100,7 @@
   function describe(character) {
     var code = character.codePointAt(0);
     var hex = 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
-    return code < 32 || (code >= 127 && code <= 159) ? 'the control character ' + hex
+    return isControl(code) ? 'the control character ' + hex
                                                        : '\u201c' + character + '\u201d (' + hex + ')';
   }
 
