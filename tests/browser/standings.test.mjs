@@ -111,8 +111,17 @@ describe("a player's bracket", () => {
     const data = readPoolJson(site);
     const player = data.players.find((p) => p.number === 3);
     const { page, faults } = await open(site, { hash: "#player=3" });
-    const marks = await page.$$eval("#player-bracket [data-mark]", (slots) => slots.map((slot) => slot.dataset.mark));
+    const slots = await page.$$eval("#player-bracket [data-mark]", (all) =>
+      all.map((slot) => ({ mark: slot.dataset.mark, round: Number(slot.dataset.round) })),
+    );
+    const marks = slots.map((slot) => slot.mark);
     assert.equal(marks.length, 63);
+    // The open picks are what the maximum possible adds to the total.
+    const openPicks = slots.filter((slot) => slot.mark === "open");
+    assert.equal(
+      openPicks.reduce((sum, slot) => sum + data.weights[slot.round - 1], 0),
+      player.maxPossible - player.total,
+    );
     assert.equal(marks.filter((mark) => mark === "correct").length, player.correct);
     assert.equal(marks.filter((mark) => mark === "wrong").length, data.gamesDecided - player.correct);
     assert.equal(marks.filter((mark) => mark === "dead" || mark === "open").length, 63 - data.gamesDecided);
