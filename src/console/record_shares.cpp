@@ -143,14 +143,14 @@ std::size_t ThreadsForFile(const TextReader& file) {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(bySize, 1, processors));
 }
 
-std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines,
-                                         std::size_t threads) {
+std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines, std::size_t threads,
+                                         std::uint64_t pieceCharacters) {
   const std::uint64_t size = FileSize(file);
-  const std::uint64_t pieces = (size + Shares.shareCharacters - 1) / Shares.shareCharacters;
+  const std::uint64_t pieces = (size + pieceCharacters - 1) / pieceCharacters;
   std::vector<PieceCount> counts(pieces);
   RunInParallel(threads, counts.size(), [&](std::size_t piece) {
-    const std::uint64_t from = piece * Shares.shareCharacters;
-    CountPiece(file.fd, from, std::min(size, from + Shares.shareCharacters), recordLines, counts[piece]);
+    const std::uint64_t from = piece * pieceCharacters;
+    CountPiece(file.fd, from, std::min(size, from + pieceCharacters), recordLines, counts[piece]);
   });
 
   std::vector<RecordShare> shares;
@@ -167,7 +167,7 @@ std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t rec
     shares.push_back({0, size, 0});
   // Line feeds before the piece in hand.
   std::uint64_t lineFeeds = 0;
-  for (std::uint64_t piece = 0; piece < pieces && piece * Shares.shareCharacters < textEnd; ++piece) {
+  for (std::uint64_t piece = 0; piece < pieces && piece * pieceCharacters < textEnd; ++piece) {
     const PieceCount& count = counts[piece];
     // The record that starts first after the start of the piece follows line feed number `ending`.
     const std::uint64_t ending = (lineFeeds / recordLines + 1) * recordLines;

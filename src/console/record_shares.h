@@ -19,8 +19,9 @@ namespace console {
 struct ShareSettings {
   // At most one thread for every this many characters of the file, so that a small file starts none.
   std::uint64_t charactersPerThread = std::uint64_t{4} << 20;
-  // The file is cut into pieces of this many characters; each share starts at the first record that
-  // starts in its piece, so a share holds about this much text unless its records are longer.
+  // The file is cut into pieces of this many characters unless a report asks for other ones; each share
+  // starts at the first record that starts in its piece, so a share holds about this much text unless
+  // its records are longer.
   std::uint64_t shareCharacters = std::uint64_t{4} << 20;
   // The most threads to use; 0 for as many as there are processors that the program may run on.
   std::size_t threads = 0;
@@ -42,10 +43,11 @@ struct RecordShare {
 std::size_t ThreadsForFile(const TextReader& file);
 
 // Splits the readable text of the open file into shares of whole records of recordLines lines, in file
-// order, on the given number of threads (the line feeds are counted piece by piece in parallel). No share
-// is empty, so an empty text gives none. The reader's position is not touched.
-std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines,
-                                         std::size_t threads);
+// order, on the given number of threads (the line feeds are counted piece by piece in parallel). The file
+// is cut in pieces of pieceCharacters, at least 1, and each share starts at the first record that starts
+// in its piece. No share is empty, so an empty text gives none. The reader's position is not touched.
+std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines, std::size_t threads,
+                                         std::uint64_t pieceCharacters = Shares.shareCharacters);
 
 // Opens a reader of the named file that reads the characters of the share only. A failed read ends its
 // text and leaves the error code in readError, for the thread that started the work to report.

@@ -55,15 +55,22 @@ void AddPicksPage(std::string& pages, std::string_view name, PickAt pickAt) {
   pages.resize(static_cast<std::size_t>(at - pages.data()));
 }
 
+// A share's pages are held until they are written, so the shares of this report are a quarter of the
+// usual size: the pages held at once stay small, and the first ones are written sooner.
+constexpr std::uint64_t kPiecesPerShare = 4;
+std::uint64_t PieceCharacters() {
+  return std::max<std::uint64_t>(1, console::Shares.shareCharacters / kPiecesPerShare);
+}
+
 // The pages of one share of the picks file; the error code of a failed read, or 0.
 int AddSharePages(const console::RecordShare& share, std::string& pages) {
   console::TextReader picks;
   int error = 0;
   if (!console::OpenShare(picks, kPicksFileName, share, error))
     return error;
-  // The pages of the usual record are about a quarter longer than it, each pick at its full width.
-  const std::uint64_t text = std::min(share.end - share.begin, console::Shares.shareCharacters);
-  pages.reserve(static_cast<std::size_t>(text + text / 4) + kLineLength + kPageBeyondName);
+  // The pages of the usual record are a quarter longer than it or so, each pick at its full width.
+  const std::uint64_t text = std::min(share.end - share.begin, PieceCharacters());
+  pages.reserve(static_cast<std::size_t>(text + text / 2) + kLineLength + kPageBeyondName);
   // Each page is laid out as its record is read, straight from the lines of the picks file: a pick line
   // read is a pick written.
   const auto nextPick = [&picks](int, int) { return console::ReadTextLine(picks, kTeamNameLength); };
@@ -77,7 +84,8 @@ int AddSharePages(const console::RecordShare& share, std::string& pages) {
 // Every page laid out on several threads, a share of records at a time each, and written to the report
 // in file order.
 void PrintInParallel(const console::TextReader& file, std::size_t threads) {
-  const std::vector<console::RecordShare> shares = console::SplitIntoShares(file, kRecordLines, threads);
+  const std::vector<console::RecordShare> shares =
+      console::SplitIntoShares(file, kRecordLines, threads, PieceCharacters());
   console::RunInOrder(
       threads, shares.size(),
       [&](std::size_t i, std::string& pages) { return AddSharePages(shares[i], pages); },
