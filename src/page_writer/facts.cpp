@@ -1,4 +1,5 @@
 // Facts about the pool as every page and data file states them.
+#include <array>
 #include <string_view>
 
 #include "page_writer/html_text.h"
@@ -47,6 +48,36 @@ char PickCharacter(std::uint8_t pick) {
   if (pick < pool::kTeams)
     return kPickCharacters[pick];
   return pick == pool::kEmptyPick ? '.' : '*';
+}
+
+std::optional<std::string> PackedPicks(const pool::Pool& pool, std::size_t player) {
+  constexpr int kBitsACharacter = 6;
+  std::array<int, kBitsACharacter * kPackedPicksLength> bits{};
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesIn(round); ++game) {
+      // The teams that meet in the game: from the field in round 1, else the player's own two winners of
+      // the games before it.
+      int first = 2 * (game - 1);
+      int second = first + 1;
+      if (round > 1) {
+        first = pool.picks[pool::GameIndex(round - 1, 2 * game - 1)][player];
+        second = pool.picks[pool::GameIndex(round - 1, 2 * game)][player];
+      }
+      const int index = pool::GameIndex(round, game);
+      const int pick = pool.picks[index][player];
+      if (pick >= pool::kTeams || (pick != first && pick != second))
+        return std::nullopt;
+      bits[index] = pick == second ? 1 : 0;
+    }
+  }
+  std::string packed;
+  for (int at = 0; at < kPackedPicksLength; ++at) {
+    int value = 0;
+    for (int bit = 0; bit < kBitsACharacter; ++bit)
+      value |= bits[at * kBitsACharacter + bit] << bit;
+    packed += kPickCharacters[value];
+  }
+  return packed;
 }
 
 }  // namespace pages

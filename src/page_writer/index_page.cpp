@@ -353,7 +353,7 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
 }
 
 // The data the page's script works from, as JSON in a script element that is never run. Per player, a
-// list of each field; picks and statuses one character each.
+// list of each field; statuses one character each, picks packed.
 void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
               const std::array<std::string, pool::kTeams>& teams) {
   const std::size_t shown = std::min(analysis.standings.size(), kMostPlayersShown);
@@ -419,14 +419,28 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
     text += p.winsIf ? PickCharacter(p.winsIf->champion) : '.';
     text += p.winsIf ? PickCharacter(p.winsIf->runnerUp) : '.';
   });
+  // Picks packed where they can be, a placeholder of the same length where not; those players' picks
+  // follow apart, one character each, by their place in the list.
+  std::vector<std::size_t> unpacked;
   page.Raw(",\n\"picks\":\"");
-  for (const analysis::PlayerResult& player : players) {
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const std::optional<std::string> packed = PackedPicks(pool, players[i].number - 1);
+    if (!packed)
+      unpacked.push_back(i);
+    page.Raw(packed ? *packed : std::string(kPackedPicksLength, '.'));
+  }
+  page.Raw("\",\n\"unpackedPicks\":{");
+  for (const std::size_t i : unpacked) {
     std::string picks(pool::kGames, ' ');
     for (int game = 0; game < pool::kGames; ++game)
-      picks[game] = PickCharacter(pool.picks[game][player.number - 1]);
-    page.Raw(picks);
+      picks[game] = PickCharacter(pool.picks[game][players[i].number - 1]);
+    page.Raw(i == unpacked.front() ? "\"" : ",\"")
+        .Number(static_cast<std::int64_t>(i))
+        .Raw("\":\"")
+        .Raw(picks);
+    page.Raw("\"");
   }
-  page.Raw("\"}\n</script>\n");
+  page.Raw("}}\n</script>\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ std::size_t LeaderCount(const analysis::Analysis& analysis);
 // A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);
+
+// A player's 63 picks packed for the page's data when each names one of the two teams that meet in its
+// game in the player's own bracket, as the console program's pick entry makes them: one bit a game (the
+// second team or not), round by round, six bits a character of the alphabet above. None otherwise.
+inline constexpr int kPackedPicksLength = (pool::kGames + 5) / 6;
+std::optional<std::string> PackedPicks(const pool::Pool& pool, std::size_t player);
 
 // The 64-team bracket in two halves with the final in the middle, the field's teams that are out
 // struck through. With winners, every decided game's winner stands in its slot; without, the slots are

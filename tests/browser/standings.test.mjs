@@ -90,6 +90,17 @@ describe("the standings on the page", () => {
       });
       assert.deepEqual(faults, []);
       await page.close();
+      // Brackets with an empty pick (7 and 9) and a quoted one (8) are drawn from the picks as read.
+      const data = readPoolJson(site);
+      for (const number of [7, 8, 9]) {
+        const player = data.players.find((p) => p.number === number);
+        const bracket = await open(site, { hash: `#player=${number}` });
+        const marks = await bracket.page.$$eval("#player-bracket [data-mark]", (all) => all.map((s) => s.dataset.mark));
+        assert.equal(marks.filter((mark) => mark === "correct").length, player.correct, `player ${number}`);
+        assert.equal(marks.filter((mark) => mark === "wrong").length, data.gamesDecided - player.correct);
+        assert.deepEqual(bracket.faults, []);
+        await bracket.page.close();
+      }
     });
   }
 

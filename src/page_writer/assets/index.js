@@ -8,6 +8,7 @@
 
   const ROUNDS = 6;
   const GAMES = 63;
+  const PACKED_PICKS = Math.ceil(GAMES / 6);
   const TEAMS = 64;
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
@@ -168,6 +169,23 @@
     return true;
   }
 
+  // The player's picks, one character each, unpacked from one bit a game where the data packs them.
+  function picksOf(i) {
+    const unpacked = data.unpackedPicks[i];
+    if (unpacked !== undefined) return unpacked;
+    const packed = data.picks.substr(i * PACKED_PICKS, PACKED_PICKS);
+    const teams = [];
+    for (let round = 1; round <= ROUNDS; ++round) {
+      for (let game = 1; game <= TEAMS >> round; ++game) {
+        const index = gameIndex(round, game);
+        const second = (teamOf(packed[Math.floor(index / 6)]) >> index % 6) & 1;
+        if (round === 1) teams.push(2 * (game - 1) + second);
+        else teams.push(teams[gameIndex(round - 1, 2 * game - 1 + second)]);
+      }
+    }
+    return teams.map((team) => PICK_CHARACTERS[team]).join("");
+  }
+
   function markOf(round, game, pick) {
     const index = gameIndex(round, game);
     if (index < decided) return pick === data.winners[index] ? "correct" : "wrong";
@@ -191,7 +209,7 @@
 
   function showPlayer(i) {
     chosen = i;
-    const picks = data.picks.substr(i * GAMES, GAMES);
+    const picks = picksOf(i);
     const counts = { correct: 0, wrong: 0, dead: 0, open: 0 };
     for (const slot of bracket.querySelectorAll("g[data-round]")) {
       const round = Number(slot.dataset.round);
