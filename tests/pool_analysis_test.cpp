@@ -246,12 +246,10 @@ struct Workbench {
 
   Workbench(const pool::Pool& pool, const std::vector<analysis::PlayerResult>& exact)
       : tournament(analysis::detail::DescribeTournament(pool)), results(exact) {
+    candidates.results = &results;
+    candidates.lastRound = pool.lastRound;
     for (std::size_t p = 0; p < results.size(); ++p) {
-      std::int32_t decided = 0;
-      for (int round = 1; round <= pool.lastRound; ++round)
-        decided += results[p].points[round - 1];
       candidates.players.push_back(static_cast<std::uint32_t>(p));
-      candidates.decided.push_back(decided);
       results[p].status = Status::kOpen;
       results[p].winsIf.reset();
       results[p].chance.reset();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "pool_analysis/outcomes.h"
 #include "pool_analysis/tournament.h"
@@ -127,13 +128,6 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
   return scores;
 }
 
-std::int32_t DecidedPoints(const PlayerResult& result, int lastRound) {
-  std::int32_t decided = 0;
-  for (int round = 1; round <= lastRound; ++round)
-    decided += result.points[round - 1];
-  return decided;
-}
-
 // The tiebreak key of a player: whether a guess is missing, then its distance from the final total.
 struct GuessDistance {
   bool missing = true;
@@ -191,6 +185,22 @@ std::vector<std::array<std::uint32_t, pool::kRounds>> CountPopularity(const pool
   return popularity;
 }
 
+// Every simulation scores each candidate's picks of the undecided games; this many such scores fit the
+// time of a run, and a request for more simulations gets fewer, with a notice that says so.
+constexpr std::uint64_t kSimulatedPicks = std::uint64_t{1} << 37;
+
+std::uint64_t SimulationsThatFit(const detail::Candidates& candidates, const Tournament& tournament,
+                                 std::uint64_t asked, std::string& notice) {
+  const std::uint64_t perSimulation =
+      candidates.players.size() * static_cast<std::uint64_t>(tournament.openGames);
+  if (perSimulation == 0 || asked <= kSimulatedPicks / perSimulation)
+    return asked;
+  const std::uint64_t fit = std::max<std::uint64_t>(1, kSimulatedPicks / perSimulation);
+  notice = "The chance to win comes from " + std::to_string(fit) + " simulations instead of " +
+           std::to_string(asked) + ": more would take too long for this many players.";
+  return fit;
+}
+
 // Once every game is decided the players ranked first are the champions and share the chance.
 void DecideFinal(std::vector<PlayerResult>& standings) {
   std::size_t champions = 0;
@@ -213,7 +223,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
   if (tournament.openGames == 0) {
     analysis.method = Method::kExact;
   } else if (!results.empty()) {
-    detail::Candidates candidates;
+    detail::Candidates candidates{{}, &results, tournament.lastRound};
     for (PlayerResult& result : results) {
       if (result.maxPossible < scores.surestFinal) {
         result.status = Status::kEliminated;
@@ -221,18 +231,23 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
         continue;
       }
       candidates.players.push_back(result.number - 1);
-      candidates.decided.push_back(DecidedPoints(result, tournament.lastRound));
     }
     if (tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results);
       analysis.method = Method::kExact;
     } else {
       if (options.simulations > 0) {
-        detail::SimulateOutcomes(tournament, pool, candidates, options, results);
+        Options simulated = options;
+        simulated.simulations =
+            SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
+        detail::SimulateOutcomes(tournament, pool, candidates, simulated, results);
         analysis.method = Method::kSimulation;
-        analysis.simulations = options.simulations;
+        analysis.simulations = simulated.simulations;
       }
-      detail::SearchOutcomes(tournament, pool, candidates, results, analysis.notice);
+      std::string searchNotice;
+      detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
+      if (!searchNotice.empty())
+        analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
     }
   }
   OrderStandings(pool, options, results);

@@ -13,7 +13,7 @@
 
 namespace analysis {
 
-enum class Status { kCanStillWin, kEliminated, kChampion, kOpen };
+enum class Status : std::uint8_t { kCanStillWin, kEliminated, kChampion, kOpen };
 enum class Method { kNone, kExact, kSimulation };
 
 // The text the page and pool.json use: "can still win", "eliminated", "champion", "open".
@@ -42,10 +42,11 @@ struct PlayerResult {
   std::int32_t total = 0;
   std::int32_t correct = 0;
   std::int32_t maxPossible = 0;
+  // The small fields stand together, so that a million results take 72 bytes each.
   Status status = Status::kOpen;
+  std::optional<WinningOutcome> winsIf;
   std::optional<double> chance;  // 0 to 1; none when not computed
   double margin = 0;             // half the 95 % interval; 0 when exact
-  std::optional<WinningOutcome> winsIf;
 };
 
 struct Options {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kBlock = 1024;
 constexpr std::size_t kVectorPlayers = 32;
-constexpr std::size_t kSimulationBatch = 1024;
+constexpr std::size_t kSimulationBatch = 256;
 // Half the 95 % interval of a mean, in standard errors.
 constexpr double kNormalQuantile95 = 1.959963984540054;
 constexpr std::int32_t kNoTotal = std::numeric_limits<std::int32_t>::min();
@@ -32,8 +32,9 @@ void GatherBlock(const Tournament& tournament, const pool::Pool& pool, const Can
   out.first = block * kBlock;
   out.size = std::min(kBlock, candidates.players.size() - out.first);
   out.picks.resize(static_cast<std::size_t>(tournament.openGames) * kBlock);
-  out.decided.assign(candidates.decided.begin() + static_cast<std::ptrdiff_t>(out.first),
-                     candidates.decided.begin() + static_cast<std::ptrdiff_t>(out.first + out.size));
+  out.decided.resize(out.size);
+  for (std::size_t j = 0; j < out.size; ++j)
+    out.decided[j] = candidates.Decided(out.first + j);
   for (int open = 0; open < tournament.openGames; ++open) {
     const std::vector<std::uint8_t>& picks = pool.picks[tournament.firstOpenGame + open];
     std::uint8_t* row = out.picks.data() + open * kBlock;

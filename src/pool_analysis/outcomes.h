@@ -14,10 +14,20 @@ namespace analysis::detail {
 // Up to this many undecided games every outcome is walked through.
 inline constexpr int kMostEnumeratedGames = 15;
 
-// The players who may still come first (picks-file numbers from 0), with their points of decided games.
+// The players who may still come first (picks-file numbers from 0); their points of decided games come
+// from their results.
 struct Candidates {
   std::vector<std::uint32_t> players;
-  std::vector<std::int32_t> decided;
+  const std::vector<PlayerResult>* results = nullptr;  // in picks-file order
+  int lastRound = 0;
+
+  std::int32_t Decided(std::size_t candidate) const {
+    const PlayerResult& result = (*results)[players[candidate]];
+    std::int32_t decided = 0;
+    for (int round = 1; round <= lastRound; ++round)
+      decided += result.points[round - 1];
+    return decided;
+  }
 };
 
 // Every outcome with an equal chance: the status, the exact chance and the first winning outcome of each

@@ -19,7 +19,7 @@ namespace {
 
 // How many of the strongest candidates the index holds; a player whose total in the outcome tried lies
 // below the maximum of one left out stays open.
-constexpr std::size_t kMostContenders = std::size_t{1} << 17;
+constexpr std::size_t kMostContenders = std::size_t{1} << 16;
 // How many of the last games sort the index.
 constexpr std::size_t kMostIndexedGames = 15;
 // Steps of the search in all, and for one player.
@@ -90,7 +90,7 @@ class ContenderIndex {
         keys_[m * depth_ + d] = pickOf(order[m], games_[d]);
       for (std::size_t i = 0; i < open_; ++i)
         picks_[m * open_ + i] = pickOf(order[m], i);
-      decided_[m] = candidates.decided[order[m]];
+      decided_[m] = candidates.Decided(order[m]);
       maxima[m] = maxOf(order[m]);
     }
     maxima_.push_back(std::move(maxima));
@@ -225,6 +225,16 @@ int FavouredSide(const Tournament& tournament, const pool::Pool& pool, std::uint
   }
 }
 
+// A player's best outcome: each undecided game goes to the team that the player's picks take furthest.
+Winners BestOutcomeFor(const Tournament& tournament, const pool::Pool& pool, std::uint32_t player) {
+  Winners winners = tournament.winner;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    const auto teams = Meeting(winners, game, tournament.round[game]);
+    winners[game] = teams[FavouredSide(tournament, pool, player, game, teams) == 1 ? 1 : 0];
+  }
+  return winners;
+}
+
 enum class Verdict { kFound, kNone, kUnknown };
 
 // Whether some outcome gives a player a total at least as high as every other candidate's: a depth-first
@@ -287,7 +297,7 @@ class RivalSearch {
   // A candidate joins with the points of the decided games and of the games walked so far.
   void Join(std::uint32_t candidate) {
     const std::size_t k = count_++;
-    std::int64_t points = candidates_.decided[candidate];
+    std::int64_t points = candidates_.Decided(candidate);
     std::int64_t bound = 0;
     for (std::size_t i = 0; i < open_; ++i) {
       const int game = tournament_.firstOpenGame + static_cast<int>(i);
@@ -415,7 +425,7 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
   auto tryOutcome = [&](const Winners& winners, std::uint32_t& rival) {
     for (std::size_t i = 0; i < open; ++i)
       values[i] = tournament.pickOf[winners[tournament.firstOpenGame + i]];
-    const std::int32_t bar = index.FinalOf(own.data(), candidates.decided[candidate], values.data());
+    const std::int32_t bar = index.FinalOf(own.data(), candidates.Decided(candidate), values.data());
     if (bar < index.Uncovered())
       return Rival::kUnknown;
     const Rival found = index.FindAbove(values.data(), bar, limits.steps, steps, rival);
@@ -426,7 +436,10 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
     return found;
   };
 
-  if (!tournament.distinctTeams)
+  // Most often the player's best outcome settles it at once.
+  std::uint32_t rival = 0;
+  if (tryOutcome(BestOutcomeFor(tournament, pool, player), rival) == Rival::kNone ||
+      !tournament.distinctTeams)
     return;
   std::vector<std::uint32_t> group{candidate};
   for (const std::uint32_t leader : leaders) {
@@ -454,8 +467,9 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
   const auto maxOf = [&](std::uint32_t candidate) {
     return results[candidates.players[candidate]].maxPossible;
   };
-  std::stable_sort(pending.begin(), pending.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return maxOf(a) > maxOf(b); });
+  std::sort(pending.begin(), pending.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
+  });
   const ContenderIndex index(tournament, pool, candidates, results);
   // The candidates with the most points of decided games, who are the likeliest to outscore the others.
   std::vector<std::uint32_t> leaders(candidates.players.size());
@@ -463,8 +477,8 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
   const std::size_t leaderCount = std::min(leaders.size(), kLeaders);
   std::partial_sort(leaders.begin(), leaders.begin() + static_cast<std::ptrdiff_t>(leaderCount),
                     leaders.end(), [&](std::uint32_t a, std::uint32_t b) {
-                      return candidates.decided[a] != candidates.decided[b]
-                                 ? candidates.decided[a] > candidates.decided[b]
+                      return candidates.Decided(a) != candidates.Decided(b)
+                                 ? candidates.Decided(a) > candidates.Decided(b)
                                  : a < b;
                     });
   leaders.resize(leaderCount);
