@@ -92,10 +92,10 @@ TEST_F(RecordSharesTest, SharesReadTogetherAsTheWholeFileAndStartAtRecords) {
     ExpectSharesReadAsTheWhole(content, {1, 2, 7, 64, 500, 100000});
 }
 
-// Pieces of more than a megabyte are counted a window at a time: the first line feeds of a piece, the
-// rest of its line feeds and the Ctrl-Z lie in later windows than the first.
-TEST_F(RecordSharesTest, PiecesLongerThanTheirWindowsAreCountedWhole) {
-  // With as many short lines, the second piece's first record starts in its second window.
+// Pieces of megabytes are counted a block of the reading at a time: the first line feeds of a piece, the
+// rest of its line feeds and the Ctrl-Z lie in later blocks than the first.
+TEST_F(RecordSharesTest, PiecesOfManyBlocksAreCountedWhole) {
+  // With as many short lines, the second piece's first record starts several blocks into it.
   const std::string shortLines = CrLfLines(std::vector<std::string>(99999, "line"));
   const std::string longLine(600000, 'x');
   std::string longLines = CrLfLines(std::vector<std::string>(10, longLine));

@@ -3,7 +3,6 @@
 #include "console/record_shares.h"
 
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -26,8 +25,8 @@ ShareSettings Shares;
 namespace {
 
 // What the count of one piece found, up to the end of the text if that lies in the piece.
-// A piece is mapped into memory this much at a time.
-constexpr std::uint64_t kMapWindow = std::uint64_t{1} << 20;
+// A piece is read this much at a time.
+constexpr std::uint64_t kScanBlock = std::uint64_t{1} << 16;
 
 struct PieceCount {
   std::uint64_t lineFeeds = 0;
@@ -92,24 +91,23 @@ std::size_t ProcessorsToRunOn() {
   return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
 }
 
-// Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z. The piece is mapped
-// rather than read, which spares copying it, a window at a time, each unmapped at once, so that at most
-// one window per thread is in the program's memory.
+// Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z, reading it a block
+// at a time into a buffer small enough to stay in the processor's cache.
 void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t recordLines, PieceCount& count) {
-  static const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kScanBlock);
   count.firstLineFeeds.reserve(recordLines);
-  for (std::uint64_t window = from; window < to; window += kMapWindow) {
-    const std::uint64_t mapFrom = window - window % pageSize;
-    const std::uint64_t windowEnd = std::min(to, window + kMapWindow);
-    const auto mapLength = static_cast<std::size_t>(windowEnd - mapFrom);
-    void* mapped =
-        mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(mapFrom));
-    if (mapped == MAP_FAILED) {
-      count.readError = errno;
+  for (std::uint64_t block = from; block < to;) {
+    const ssize_t got = pread(fd, buffer.get(), static_cast<std::size_t>(std::min(kScanBlock, to - block)),
+                              static_cast<off_t>(block));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      // A file that ends before the piece has been cut short since it was measured.
+      count.readError = got < 0 ? errno : EIO;
       return;
     }
-    const char* text = static_cast<const char*>(mapped) + (window - mapFrom);
-    const char* end = text + (windowEnd - window);
+    const char* text = buffer.get();
+    const char* end = text + got;
     // Until the list of the first line feeds is full, it holds every line feed counted.
     const char* scan = text;
     while (count.firstLineFeeds.size() < recordLines) {
@@ -117,7 +115,7 @@ void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t record
       if (lineFeed == nullptr)
         break;
       scan = static_cast<const char*>(lineFeed) + 1;
-      count.firstLineFeeds.push_back(window + static_cast<std::uint64_t>(scan - 1 - text));
+      count.firstLineFeeds.push_back(block + static_cast<std::uint64_t>(scan - 1 - text));
     }
     // The line feeds just listed count only before a Ctrl-Z.
     const char* counted = text;
@@ -126,12 +124,12 @@ void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t record
       count.firstLineFeeds.resize(count.lineFeeds);
     if (counted == scan)
       count.lineFeeds += CountLineFeeds(counted, end);
-    munmap(mapped, mapLength);
     if (counted < end) {
       count.endOfText = true;
-      count.textEnd = window + static_cast<std::uint64_t>(counted - text);
+      count.textEnd = block + static_cast<std::uint64_t>(counted - text);
       return;
     }
+    block += static_cast<std::uint64_t>(got);
   }
 }
 
