@@ -245,6 +245,11 @@
     if (/^#player=/.test(location.hash)) showFromAddress(true);
     else showPlayer(0);
     window.addEventListener("hashchange", () => showFromAddress(true));
+    // A second click on the name already shown changes no address; it still goes to the bracket.
+    document.addEventListener("click", (event) => {
+      const link = event.target.closest('a[href^="#player="]');
+      if (link && link.getAttribute("href") === location.hash) showFromAddress(true);
+    });
   }
 
   // ---- Sorting the popularity table ----
