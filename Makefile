@@ -30,8 +30,8 @@ test: setup
 # The tests of the reports that run on several threads, under ThreadSanitizer.
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOPLAN_TSAN=ON -DHOOPLAN_TESTS=ON
-	cmake --build $(TSAN_BUILD) --target hooplan_tests
-	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/hooplan_tests --gtest_filter='RecordSharesTest.*:PicksFiles/*'
+	cmake --build $(TSAN_BUILD) --target hooplan_thread_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/hooplan_thread_tests
 
 # The web page of the example season (rounds 1 to 3 played) in $(BUILD)/site/.
 site: setup
