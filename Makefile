@@ -42,7 +42,7 @@ site: setup
 
 bench: release
 	@tools/install-packages bench
-	bench/run_bench.sh $(BUILD)
+	bench/run_bench.sh $(BUILD); reports=$$?; bench/run_site_bench.sh $(BUILD) && exit $$reports
 
 # The Debian package of the release build, build/hooplan_VERSION_ARCH.deb, checked by lintian.
 package: setup

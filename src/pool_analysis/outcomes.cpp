@@ -54,8 +54,8 @@ __attribute__((target_clones("avx2", "default"))) void FinalsIn(const Tournament
                                                                 const CandidateBlock& block,
                                                                 const std::uint8_t* values,
                                                                 std::int32_t* finals) {
-  std::copy(block.decided.begin(), block.decided.end(), finals);
   alignas(64) std::array<std::uint8_t, kBlock> right;
+  const std::int32_t* base = block.decided.data();
   // Whole vectors of players: the picks past the block's players are there and never used.
   const std::size_t width =
       std::min(kBlock, (block.size + kVectorPlayers - 1) / kVectorPlayers * kVectorPlayers);
@@ -72,7 +72,9 @@ __attribute__((target_clones("avx2", "default"))) void FinalsIn(const Tournament
     }
     const std::int32_t weight = tournament.weight[pool::GameIndex(round, 1)];
     for (std::size_t j = 0; j < block.size; ++j)
-      finals[j] += weight * right[j];
+      finals[j] = base[j] + weight * right[j];
+    // The first round's sums start from the decided points, the others from the sums so far.
+    base = finals;
   }
 }
 

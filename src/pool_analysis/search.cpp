@@ -22,21 +22,17 @@ namespace {
 constexpr std::size_t kMostContenders = std::size_t{1} << 16;
 // How many of the last games sort the index.
 constexpr std::size_t kMostIndexedGames = 15;
-// Steps of the search in all, and for one player.
-constexpr std::uint64_t kSearchBudget = std::uint64_t{1} << 29;
-
 // How far the search goes for one player: the steps of one look for a candidate above the player, and
 // the steps of the walk against rivals. A quick round over every player settles the easy ones first; a
-// thorough one follows for the others while the budget lasts.
+// thorough one follows for the strongest of the others.
 struct Limits {
   std::uint64_t steps;
   std::uint64_t nodes;
 };
 constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 8};
 constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12};
-// Players tried at the same time; the budget is looked at between such chunks, so that the players
-// tried do not depend on the speed of the threads.
-constexpr std::size_t kSearchChunk = 1024;
+// How many of the players left open after the quick try get the thorough one.
+constexpr std::size_t kThoroughPlayers = 16384;
 
 // How many of the leaders are tried as players who outscore a player in every outcome.
 constexpr std::size_t kLeaders = 8;
@@ -483,32 +479,24 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
                     });
   leaders.resize(leaderCount);
   const unsigned workers = WorkerCount();
-  std::uint64_t spent = 0;
-  std::size_t left = pending.size();
+  // Every player gets a quick try; the strongest of those left open get a thorough one. What each player
+  // is given depends on the pool alone, so every run settles the same players.
   for (const Limits& limits : {kQuickLimits, kThoroughLimits}) {
-    std::size_t done = 0;
-    while (done < pending.size() && spent < kSearchBudget) {
-      const std::size_t chunk = std::min(kSearchChunk, pending.size() - done);
-      std::vector<std::uint64_t> steps(chunk);
-      ForEachItem(chunk, workers, [&](std::size_t item, unsigned) {
-        // Counted apart and stored once: threads writing next to each other would slow each other down.
-        std::uint64_t used = 0;
-        SettleCandidate(tournament, pool, candidates, index, leaders, pending[done + item], limits, results,
-                        used);
-        steps[item] = used;
-      });
-      for (const std::uint64_t count : steps)
-        spent += count;
-      done += chunk;
-    }
-    left = pending.size() - done;
+    ForEachItem(pending.size(), workers, [&](std::size_t item, unsigned) {
+      std::uint64_t steps = 0;
+      SettleCandidate(tournament, pool, candidates, index, leaders, pending[item], limits, results, steps);
+    });
     std::erase_if(pending, [&](std::uint32_t candidate) {
       return results[candidates.players[candidate]].status != Status::kOpen;
     });
+    pending.resize(std::min(pending.size(), kThoroughPlayers));
   }
-  if (left > 0)
-    notice = "The search for a winning outcome stopped before it reached " + std::to_string(left) +
-             " players; they are shown open.";
+  const auto open = static_cast<std::size_t>(
+      std::count_if(candidates.players.begin(), candidates.players.end(),
+                    [&](std::uint32_t player) { return results[player].status == Status::kOpen; }));
+  if (open > 0)
+    notice = "The search for a winning outcome was cut short for " + std::to_string(open) +
+             " players, who are shown open.";
 }
 
 }  // namespace analysis::detail
