@@ -31,6 +31,8 @@ struct Limits {
 };
 constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 8};
 constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12};
+// The work of the thorough try shared among the players it is given, at least kThoroughLimits each.
+constexpr std::uint64_t kThoroughWork = std::uint64_t{1} << 31;
 // How many of the players left open after the quick try get the thorough one.
 constexpr std::size_t kThoroughPlayers = 16384;
 
@@ -481,7 +483,13 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
   const unsigned workers = WorkerCount();
   // Every player gets a quick try; the strongest of those left open get a thorough one. What each player
   // is given depends on the pool alone, so every run settles the same players.
-  for (const Limits& limits : {kQuickLimits, kThoroughLimits}) {
+  for (Limits limits : {kQuickLimits, kThoroughLimits}) {
+    if (limits.nodes == kThoroughLimits.nodes) {
+      // Few players left share more: a small pool is walked much further, often to the end.
+      const std::uint64_t share = kThoroughWork / std::max<std::size_t>(1, pending.size());
+      limits.steps = std::clamp(share, kThoroughLimits.steps, kThoroughWork);
+      limits.nodes = std::clamp(share / kMostRivals, kThoroughLimits.nodes, kThoroughWork / kMostRivals);
+    }
     ForEachItem(pending.size(), workers, [&](std::size_t item, unsigned) {
       std::uint64_t steps = 0;
       SettleCandidate(tournament, pool, candidates, index, leaders, pending[item], limits, results, steps);
