@@ -302,8 +302,9 @@ TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {
   for (std::size_t p = 0; p < exact.size(); ++p) {
     const auto& simulated = bench.results[p];
     sum += *simulated.chance;
-    // Twice the 95 % margin, and a player who never came first may still have a chance below 3 in the runs.
-    EXPECT_LE(std::abs(*simulated.chance - *exact[p].chance), 2 * simulated.margin + 3.0 / 20000) << p;
+    // Within twice the 95 % margin; a player who never came first has a margin of 3 in the runs.
+    EXPECT_LE(std::abs(*simulated.chance - *exact[p].chance), 2 * simulated.margin) << p;
+    EXPECT_GT(simulated.margin, 0) << p;
     EXPECT_EQ(*simulated.chance, *again.results[p].chance);
     EXPECT_EQ(simulated.margin, again.results[p].margin);
     // A player who came first in a simulation can still win.
@@ -335,6 +336,7 @@ TEST(PoolAnalysisTest, BeforeRoundTwoEndsEveryStatusShownIsProven) {
       EXPECT_EQ(result.winsIf.has_value(), result.status == Status::kCanStillWin);
       if (result.status == Status::kEliminated) {
         EXPECT_EQ(*result.chance, 0);
+        EXPECT_EQ(result.margin, 0);
       }
     }
     EXPECT_NEAR(sum, 1, 1e-9);

@@ -17,6 +17,8 @@ constexpr std::size_t kVectorPlayers = 32;
 constexpr std::size_t kSimulationBatch = 256;
 // Half the 95 % interval of a mean, in standard errors.
 constexpr double kNormalQuantile95 = 1.959963984540054;
+// With no success in n runs, the chance lies below this many in n, at 95 % (the rule of three).
+constexpr double kNoneInRuns95 = 3;
 constexpr std::int32_t kNoTotal = std::numeric_limits<std::int32_t>::min();
 
 // A block of candidates with their picks of the undecided games, game after game.
@@ -292,7 +294,8 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     const double mean = *result.chance / runs;
     const double variance = runs > 1 ? std::max(0.0, (result.margin - runs * mean * mean) / (runs - 1)) : 0.0;
     result.chance = mean;
-    result.margin = kNormalQuantile95 * std::sqrt(variance / runs);
+    // A candidate who never came first may still have a chance: below 3 in the number of runs, at 95 %.
+    result.margin = mean > 0 ? kNormalQuantile95 * std::sqrt(variance / runs) : kNoneInRuns95 / runs;
   }
 }
 

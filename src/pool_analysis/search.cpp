@@ -447,8 +447,11 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
   Winners winners{};
   const Verdict verdict =
       RivalSearch(tournament, pool, candidates, group, limits.nodes, tryOutcome).Find(winners, steps);
-  if (verdict == Verdict::kNone)
+  if (verdict == Verdict::kNone) {
     result.status = Status::kEliminated;
+    // Out in every outcome: the chance is exactly none.
+    result.margin = 0;
+  }
 }
 
 }  // namespace
