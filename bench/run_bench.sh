@@ -78,12 +78,24 @@ for players in "${sizes[@]}"; do
   all_picks
   check "the all picks report of $players players" "*************************  $(head -n 1 HOOPLAN.DAT | tr -d '\r') *************************"
   declare -A times=()
+  # The reports written before are on their way to the disk first, so that the timed runs of P do not
+  # share the machine with that; the runs of A and cp, which both write, come after them.
+  rm -f out.txt
+  sync
   for ((run = 1; run <= runs; run++)); do
     times[p]+="$(elapsed standings) "
     times[wc]+="$(elapsed wc -l HOOPLAN.DAT) "
+  done
+  for ((run = 1; run <= runs; run++)); do
     times[p1]+="$(elapsed standings one_core) "
     times[wc1]+="$(elapsed one_core wc -l HOOPLAN.DAT) "
+  done
+  for ((run = 1; run <= runs; run++)); do
     times[p2]+="$(elapsed standings two_cores) "
+  done
+  all_picks
+  sync
+  for ((run = 1; run <= runs; run++)); do
     times[a]+="$(elapsed all_picks) "
     times[cp]+="$(elapsed copy_report) "
   done

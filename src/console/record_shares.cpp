@@ -216,6 +216,8 @@ struct TextSlot {
   std::string text;
   int error = 0;
   bool ready = false;
+  // Wakes the thread waiting to reuse the slot, and only that one.
+  std::condition_variable written;
 };
 
 }  // namespace
@@ -235,7 +237,8 @@ void RunInOrder(std::size_t threads, std::size_t count,
   }
   std::vector<TextSlot> slots(std::min(threads, count));
   std::mutex lock;
-  std::condition_variable changed;
+  // Wakes the writing thread when a text is ready.
+  std::condition_variable made;
   std::size_t written = 0;
   bool stopping = false;
   std::atomic<std::size_t> next = 0;
@@ -244,7 +247,7 @@ void RunInOrder(std::size_t threads, std::size_t count,
       TextSlot& slot = slots[i % slots.size()];
       {
         std::unique_lock hold(lock);
-        changed.wait(hold, [&] { return stopping || written + slots.size() > i; });
+        slot.written.wait(hold, [&] { return stopping || written + slots.size() > i; });
         if (stopping)
           return;
       }
@@ -254,31 +257,32 @@ void RunInOrder(std::size_t threads, std::size_t count,
         const std::lock_guard hold(lock);
         slot.ready = true;
       }
-      changed.notify_all();
+      made.notify_one();
     }
   };
   // Stops the threads before they are joined, also when a failed write ends the program.
   struct StopAtExit {
     std::mutex& lock;
-    std::condition_variable& changed;
+    std::vector<TextSlot>& slots;
     bool& stopping;
     ~StopAtExit() {
       {
         const std::lock_guard hold(lock);
         stopping = true;
       }
-      changed.notify_all();
+      for (TextSlot& slot : slots)
+        slot.written.notify_all();
     }
   };
   std::vector<std::jthread> helpers;
   for (std::size_t i = 0; i < slots.size(); ++i)
     helpers.emplace_back(makeTexts);
-  const StopAtExit stopAtExit{lock, changed, stopping};
+  const StopAtExit stopAtExit{lock, slots, stopping};
   for (std::size_t i = 0; i < count; ++i) {
     TextSlot& slot = slots[i % slots.size()];
     {
       std::unique_lock hold(lock);
-      changed.wait(hold, [&] { return slot.ready; });
+      made.wait(hold, [&] { return slot.ready; });
     }
     if (slot.error != 0)
       RunTimeError(slot.error);
@@ -288,7 +292,7 @@ void RunInOrder(std::size_t threads, std::size_t count,
       slot.ready = false;
       written = i + 1;
     }
-    changed.notify_all();
+    slot.written.notify_all();
   }
 }
 
