@@ -52,10 +52,8 @@ std::size_t BlockCount(const Candidates& candidates) {
 // The final totals of a block in the outcome whose winners of the undecided games have these pick values.
 // The right picks of a round are counted in bytes first, a round having fewer games than a byte counts,
 // so that the loop over the block's players compares and adds bytes only.
-__attribute__((target_clones("avx2", "default"))) void FinalsIn(const Tournament& tournament,
-                                                                const CandidateBlock& block,
-                                                                const std::uint8_t* values,
-                                                                std::int32_t* finals) {
+void FinalsIn(const Tournament& tournament, const CandidateBlock& block, const std::uint8_t* values,
+              std::int32_t* finals) {
   alignas(64) std::array<std::uint8_t, kBlock> right;
   const std::int32_t* base = block.decided.data();
   // Whole vectors of players: the picks past the block's players are there and never used.
