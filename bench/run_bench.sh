@@ -93,11 +93,16 @@ for players in "${sizes[@]}"; do
   for ((run = 1; run <= runs; run++)); do
     times[p2]+="$(elapsed standings two_cores) "
   done
+  # Each run of A and of cp starts with nothing of the reports before it waiting for the disk, so that
+  # the kernel's writing back of gigabytes holds up neither.
   all_picks
   sync
   for ((run = 1; run <= runs; run++)); do
     times[a]+="$(elapsed all_picks) "
+    sync
     times[cp]+="$(elapsed copy_report) "
+    rm -f copy.txt
+    sync
   done
   rm -f copy.txt
   for key in p wc p1 wc1 p2 a cp; do
