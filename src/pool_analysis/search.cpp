@@ -29,7 +29,7 @@ struct Limits {
   std::uint64_t steps;
   std::uint64_t nodes;
 };
-constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 8};
+constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 9};
 constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12};
 // The work of the thorough try shared among the players it is given, at least kThoroughLimits each.
 constexpr std::uint64_t kThoroughWork = std::uint64_t{1} << 31;
@@ -37,7 +37,7 @@ constexpr std::uint64_t kThoroughWork = std::uint64_t{1} << 31;
 constexpr std::size_t kThoroughPlayers = 16384;
 
 // How many of the leaders are tried as players who outscore a player in every outcome.
-constexpr std::size_t kLeaders = 8;
+constexpr std::size_t kLeaders = 16;
 // The largest group of rivals in the walk of a player's outcomes, and the most steps of one walk.
 constexpr std::size_t kMostRivals = 64;
 
