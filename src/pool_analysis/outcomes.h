@@ -38,9 +38,10 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
 // candidate who comes first in one of them.
 void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                       const Options& options, std::vector<PlayerResult>& results);
-// For every candidate not yet shown to be able to win: the outcome in which all of the player's picks that
-// can still come true do, tried against the other candidates. A candidate that comes first in it can still
-// win; the others stay open. Sets the notice when the search stopped before it tried every candidate.
+// For every candidate not yet shown to be able to win: a search for an outcome in which no candidate ends
+// above the player (then the player can still win, with that outcome) or for a proof that there is none
+// (then the player is eliminated). Players it cannot settle within its limits stay open, and the notice
+// says how many.
 void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                     std::vector<PlayerResult>& results, std::string& notice);
 

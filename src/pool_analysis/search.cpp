@@ -1,11 +1,14 @@
 // The search for a winning outcome while too many games are undecided to walk through every outcome.
 //
-// The outcome tried for a player gives every undecided game to the player's pick wherever it can still
-// win, so the player reaches the maximum possible there; only a candidate with a higher maximum can end
-// above. The strongest candidates are held sorted by their picks of the last games, the final first, so
-// that players who share those picks stand together: each range of equal leading picks is a node of a
-// tree. The search descends it, leaving out every range whose best maximum, less the points its picks
-// lose in the outcome tried, cannot pass the player's total.
+// An outcome is tried against every candidate with the help of an index: the strongest candidates held
+// sorted by their picks of the last games, the final first, so that players who share those picks stand
+// together and each range of equal leading picks is a node of a tree. The search descends it, leaving out
+// every range whose best maximum, less the points its picks lose in the outcome tried, cannot pass the
+// player's total.
+//
+// A player's best outcome, each game to the team the player's picks take furthest, is tried first. Then
+// the player's outcomes are walked against a group of rivals (see RivalSearch): the walk ends with an
+// outcome in which no candidate is above the player, or shows that there is none.
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -36,9 +39,9 @@ constexpr std::uint64_t kThoroughWork = std::uint64_t{1} << 31;
 // How many of the players left open after the quick try get the thorough one.
 constexpr std::size_t kThoroughPlayers = 16384;
 
-// How many of the leaders are tried as players who outscore a player in every outcome.
+// How many of the leaders (by points of decided games) every player's walk starts against.
 constexpr std::size_t kLeaders = 16;
-// The largest group of rivals in the walk of a player's outcomes, and the most steps of one walk.
+// The largest group of rivals in the walk of a player's outcomes.
 constexpr std::size_t kMostRivals = 64;
 
 enum class Rival { kNone, kAbove, kUnknown };
@@ -106,9 +109,9 @@ class ContenderIndex {
 
   // Whether a contender ends above bar in the outcome whose undecided winners have these pick values; the
   // candidate number of the one found goes into rival.
-  Rival FindAbove(const std::uint8_t* values, std::int32_t bar, std::uint64_t limit, std::uint64_t& steps,
+  Rival FindAbove(const std::uint8_t* values, std::int32_t bar, std::uint64_t limit,
                   std::uint32_t& rival) const {
-    Search search{values, bar, steps + limit, steps, 0};
+    Search search{values, bar, limit, 0, 0};
     const Rival found = Descend(0, 0, decided_.size(), 0, search);
     rival = members_[search.member];
     return found;
@@ -132,7 +135,7 @@ class ContenderIndex {
     const std::uint8_t* values;
     std::int32_t bar;
     std::uint64_t last;  // the step at which the search gives up
-    std::uint64_t& steps;
+    std::uint64_t steps;
     std::size_t member;
   };
 
@@ -263,9 +266,8 @@ class RivalSearch {
       Join(member);
   }
 
-  Verdict Find(Winners& outcome, std::uint64_t& steps) {
+  Verdict Find(Winners& outcome) {
     const Verdict verdict = Step(0);
-    steps += work_;
     if (verdict == Verdict::kFound)
       outcome = winners_;
     return verdict;
@@ -341,7 +343,6 @@ class RivalSearch {
     if (++nodes_ > mostNodes_)
       return Verdict::kUnknown;
     walked_ = open;
-    work_ += count_;
     if (SureToLose())
       return Verdict::kNone;
     if (open == open_) {
@@ -404,14 +405,12 @@ class RivalSearch {
   // The teams knocked out in the outcome walked so far.
   std::array<bool, 256> knockedOut_{};
   std::uint64_t nodes_ = 0;
-  std::uint64_t work_ = 0;
 };
 
 // Tries to show that a candidate can still win, or that the candidate cannot.
 void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                      const ContenderIndex& index, const std::vector<std::uint32_t>& leaders,
-                     std::uint32_t candidate, const Limits& limits, std::vector<PlayerResult>& results,
-                     std::uint64_t& steps) {
+                     std::uint32_t candidate, const Limits& limits, std::vector<PlayerResult>& results) {
   const auto open = static_cast<std::size_t>(tournament.openGames);
   const std::uint32_t player = candidates.players[candidate];
   PlayerResult& result = results[player];
@@ -426,7 +425,7 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
     const std::int32_t bar = index.FinalOf(own.data(), candidates.Decided(candidate), values.data());
     if (bar < index.Uncovered())
       return Rival::kUnknown;
-    const Rival found = index.FindAbove(values.data(), bar, limits.steps, steps, rival);
+    const Rival found = index.FindAbove(values.data(), bar, limits.steps, rival);
     if (found == Rival::kNone) {
       result.winsIf = WinningOutcomeOf(winners);
       result.status = Status::kCanStillWin;
@@ -446,7 +445,7 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
   }
   Winners winners{};
   const Verdict verdict =
-      RivalSearch(tournament, pool, candidates, group, limits.nodes, tryOutcome).Find(winners, steps);
+      RivalSearch(tournament, pool, candidates, group, limits.nodes, tryOutcome).Find(winners);
   if (verdict == Verdict::kNone) {
     result.status = Status::kEliminated;
     // Out in every outcome: the chance is exactly none.
@@ -494,8 +493,7 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
       limits.nodes = std::clamp(share / kMostRivals, kThoroughLimits.nodes, kThoroughWork / kMostRivals);
     }
     ForEachItem(pending.size(), workers, [&](std::size_t item, unsigned) {
-      std::uint64_t steps = 0;
-      SettleCandidate(tournament, pool, candidates, index, leaders, pending[item], limits, results, steps);
+      SettleCandidate(tournament, pool, candidates, index, leaders, pending[item], limits, results);
     });
     std::erase_if(pending, [&](std::uint32_t candidate) {
       return results[candidates.players[candidate]].status != Status::kOpen;
