@@ -228,4 +228,17 @@ describe("screenshots", () => {
     assert.deepEqual(narrow.faults, []);
     await narrow.page.close();
   });
+
+  test("a name line of 255 characters without a blank keeps every view within the window", async () => {
+    const pool = copyExample("season", scratch.folder, "long-name");
+    renamePlayers(pool, { 1: "W".repeat(255) });
+    const site = writeSite(pool);
+    for (const width of [1280, 375]) {
+      const { page, faults } = await open(site, { width, height: 800, hash: "#player=1" });
+      const shown = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(shown <= width, `at ${width} the page is ${shown} pixels wide`);
+      assert.deepEqual(faults, []);
+      await page.close();
+    }
+  });
 });
