@@ -68,6 +68,19 @@ bool PageDate(std::string& date) {
   return true;
 }
 
+// A count of simulated tournaments: a whole number of 1 or more.
+CLI::Validator AtLeastOne() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value == 0)
+          return "expected a whole number of 1 or more, not " + text;
+        return {};
+      },
+      "");
+}
+
 void ReportLoadError(const pool::LoadError& error) {
   std::cerr << "hooplan-site: " << error.file;
   if (error.line > 0)
@@ -80,7 +93,8 @@ void ReportLoadError(const pool::LoadError& error) {
 int main(int argc, char** argv) {
   Settings settings;
   CLI::App app(
-      "Writes the web page of the pool in the current folder: index.html, pool.json and standings.csv.",
+      "Writes the web page of the pool in the current folder, index.html, with pool.json, standings.csv\n"
+      "and the entry form entry.html.",
       "hooplan-site");
   app.get_formatter()->column_width(kOptionColumn);
   app.add_option("--out", settings.out, "Folder to write the pages into, made when missing")
@@ -94,7 +108,7 @@ int main(int argc, char** argv) {
                  "Simulated tournaments when chances are not exact")
       ->type_name("N")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(AtLeastOne());
   app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")
       ->type_name("N")
       ->capture_default_str();

@@ -139,10 +139,14 @@ describe("stopping", () => {
 
   test("on an option it does not know: status 1 and the usage", () => {
     const pool = copyExample("season", scratch.folder, "options");
-    for (const args of [["--colour"], ["--seed", "many"], ["--simulations", "0"], ["stray"]]) {
+    const bad = [["--colour"], ["--seed", "many"], ["--simulations", "0"], ["--simulations", "-3"], ["stray"]];
+    for (const args of bad) {
       const run = runSite(pool, args);
       assert.equal(run.status, 1, args.join(" "));
       assert.match(run.stderr, /Usage: hooplan-site/);
+      // The first line says what is wrong in a few words.
+      const [what] = run.stderr.split("\n");
+      assert.ok(what.startsWith("hooplan-site: ") && what.length < 100, what);
     }
     assert.equal(existsSync(join(pool, "site")), false);
   });
@@ -151,6 +155,7 @@ describe("stopping", () => {
     const pool = copyExample("season", scratch.folder, "help");
     const help = runSite(pool, ["--help"]);
     assert.equal(help.status, 0);
+    for (const file of ["index.html", "pool.json", "standings.csv", "entry.html"]) assert.ok(help.stdout.includes(file), file);
     for (const option of ["--out", "--title", "--final-total", "--simulations", "--seed", "--help", "--version"]) {
       const lines = help.stdout.split("\n").filter((line) => line.trimStart().startsWith(option + " "));
       assert.equal(lines.length, 1, option);
