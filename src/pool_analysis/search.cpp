@@ -11,7 +11,9 @@
 // outcome in which no candidate is above the player, or shows that there is none.
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <limits>
+#include <map>
 #include <numeric>
 
 #include "pool_analysis/outcomes.h"
@@ -46,23 +48,69 @@ constexpr std::size_t kMostRivals = 64;
 
 enum class Rival { kNone, kAbove, kUnknown };
 
+// The kMostContenders candidates with the highest maximum possible (the first in the picks file among
+// equal maxima), in candidate order, found from how many candidates have each maximum, so that no array
+// over all candidates is needed.
+template <typename MaxOf>
+std::vector<std::uint32_t> Strongest(const Candidates& candidates, const MaxOf& maxOf) {
+  const auto count = static_cast<std::uint32_t>(candidates.players.size());
+  std::vector<std::uint32_t> strongest;
+  if (count <= kMostContenders) {
+    strongest.resize(count);
+    std::iota(strongest.begin(), strongest.end(), 0u);
+    return strongest;
+  }
+  std::map<std::int32_t, std::size_t, std::greater<>> withMaximum;
+  for (std::uint32_t candidate = 0; candidate < count; ++candidate)
+    ++withMaximum[maxOf(candidate)];
+  // The lowest maximum taken, and how many of the candidates with it are taken.
+  std::int32_t lowest = 0;
+  std::size_t ofLowest = 0;
+  std::size_t above = 0;
+  for (const auto& [maximum, players] : withMaximum) {
+    lowest = maximum;
+    ofLowest = std::min(players, kMostContenders - above);
+    above += players;
+    if (above >= kMostContenders)
+      break;
+  }
+  strongest.reserve(kMostContenders);
+  for (std::uint32_t candidate = 0; candidate < count; ++candidate) {
+    const std::int32_t maximum = maxOf(candidate);
+    if (maximum > lowest || (maximum == lowest && ofLowest > 0)) {
+      strongest.push_back(candidate);
+      if (maximum == lowest)
+        --ofLowest;
+    }
+  }
+  return strongest;
+}
+
 class ContenderIndex {
  public:
   ContenderIndex(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                  const std::vector<PlayerResult>& results)
       : tournament_(tournament), open_(static_cast<std::size_t>(tournament.openGames)) {
-    std::vector<std::uint32_t> order(candidates.players.size());
-    std::iota(order.begin(), order.end(), 0u);
     const auto maxOf = [&](std::uint32_t candidate) {
       return results[candidates.players[candidate]].maxPossible;
     };
+    std::vector<std::uint32_t> order = Strongest(candidates, maxOf);
+    if (order.size() < candidates.players.size()) {
+      // The strongest left out: the best maximum below those taken, or equal to the last one taken.
+      std::int32_t left = std::numeric_limits<std::int32_t>::min();
+      std::size_t taken = 0;
+      for (std::uint32_t candidate = 0; candidate < candidates.players.size(); ++candidate) {
+        if (taken < order.size() && order[taken] == candidate) {
+          ++taken;
+          continue;
+        }
+        left = std::max(left, maxOf(candidate));
+      }
+      uncovered_ = left;
+    }
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
     });
-    if (order.size() > kMostContenders) {
-      uncovered_ = maxOf(order[kMostContenders]);
-      order.resize(kMostContenders);
-    }
     for (std::size_t i = 0; i < open_; ++i)
       games_.push_back(i);
     std::stable_sort(games_.begin(), games_.end(), [&](std::size_t a, std::size_t b) {
@@ -467,6 +515,35 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
   const auto maxOf = [&](std::uint32_t candidate) {
     return results[candidates.players[candidate]].maxPossible;
   };
+  // A player whose best outcome reaches the highest maximum of all the others is settled without the
+  // index: nobody can end above. Before the tournament that is every consistent bracket.
+  std::int32_t best = std::numeric_limits<std::int32_t>::min();
+  std::int32_t second = best;
+  for (std::uint32_t candidate = 0; candidate < candidates.players.size(); ++candidate) {
+    const std::int32_t maximum = maxOf(candidate);
+    second = std::max(second, std::min(best, maximum));
+    best = std::max(best, maximum);
+  }
+  const unsigned workers = WorkerCount();
+  ForEachItem(pending.size(), workers, [&](std::size_t item, unsigned) {
+    const std::uint32_t candidate = pending[item];
+    const std::uint32_t player = candidates.players[candidate];
+    const Winners winners = BestOutcomeFor(tournament, pool, player);
+    std::int32_t total = candidates.Decided(candidate);
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      if (pool.picks[game][player] == tournament.pickOf[winners[game]])
+        total += tournament.weight[game];
+    }
+    const std::int32_t others = maxOf(candidate) == best ? second : best;
+    if (total >= others) {
+      results[player].winsIf = WinningOutcomeOf(winners);
+      results[player].status = Status::kCanStillWin;
+    }
+  });
+  std::erase_if(pending,
+                [&](std::uint32_t candidate) { return results[candidates.players[candidate]].winsIf; });
+  if (pending.empty())
+    return;
   std::sort(pending.begin(), pending.end(), [&](std::uint32_t a, std::uint32_t b) {
     return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
   });
@@ -482,7 +559,6 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
                                  : a < b;
                     });
   leaders.resize(leaderCount);
-  const unsigned workers = WorkerCount();
   // Every player gets a quick try; the strongest of those left open get a thorough one. What each player
   // is given depends on the pool alone, so every run settles the same players.
   for (Limits limits : {kQuickLimits, kThoroughLimits}) {
