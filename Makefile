@@ -27,7 +27,8 @@ test: setup
 	cmake --build $(TEST_BUILD)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The tests of the reports that run on several threads, under ThreadSanitizer.
+# The tests of the work on several threads (the big reports, the web page's loader and analyses), under
+# ThreadSanitizer.
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOOPLAN_TSAN=ON -DHOOPLAN_TESTS=ON
 	cmake --build $(TSAN_BUILD) --target hooplan_thread_tests
