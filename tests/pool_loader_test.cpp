@@ -94,7 +94,9 @@ class PoolLoaderTest : public PoolTest {
 TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
   const std::vector<std::string> weightSets = {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
                                                "-3\n\n  7 points\n0\n-1\n32767\n+2\n",
-                                               "1\r\n1\r\n1\r\n1\r\n1\r\n\r\n"};
+                                               "1\r\n1\r\n1\r\n1\r\n1\r\n\r\n",
+                                               // The last weight without a line end after it.
+                                               "2\r\n3\r\n5\r\n7\r\n11\r\n13"};
   for (int lastRound = 0; lastRound <= kRounds; ++lastRound) {
     for (const std::string& weights : weightSets) {
       SCOPED_TRACE("through round " + std::to_string(lastRound) + ", weights " + weights);

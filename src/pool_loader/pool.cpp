@@ -40,6 +40,9 @@ namespace {
 constexpr int kLinesPerRecord = 1 + kGames;
 // The longest text that the console program's number reader takes as a number.
 constexpr std::size_t kLongestNumberText = 25;
+// The cut that keeps a line whole: the text reader keeps one character beyond its cut, so the largest
+// size would leave it no room at all.
+constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max() - 1;
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
@@ -183,7 +186,7 @@ std::optional<LoadError> LoadWeights(Pool& pool, bool& found) {
   std::optional<LoadError> failure;
   while (!file.AtEnd()) {
     std::string_view line;
-    if (!file.Next(std::numeric_limits<std::size_t>::max(), line, failure))
+    if (!file.Next(kWholeLine, line, failure))
       return failure;
     lineStarts.push_back(text.size());
     text += line;
