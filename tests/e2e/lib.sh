@@ -6,7 +6,7 @@ EXAMPLE_POOL=$(realpath "$2")
 WORK=$(mktemp -d /tmp/hooplan-e2e-XXXXXX)
 SOCKET="hooplan-e2e-$$"
 terminals=0
-failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 cleanup() {
   tmux -L "$SOCKET" kill-server 2>/dev/null
@@ -146,19 +146,4 @@ wait_for_exit() {
     fi
   done
   cat "$WORK/status"
-}
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
-
-finish() {
-  [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 }

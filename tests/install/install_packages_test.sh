@@ -5,18 +5,7 @@
 set -u
 work=$(mktemp -d /tmp/hooplan-install-packages-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 tools="$work/tools"
 mkdir -p "$tools" "$work/bin" "$work/bare"
@@ -52,4 +41,4 @@ PATH="$work/bare" "$tools/install-packages" >"$work/out" 2>&1
 check "without apt-get it stops with status 1" test $? = 1
 check "listing the missing packages to install by other means" grep -qxF "  $absent-one $absent-two" "$work/out"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+finish

@@ -8,18 +8,7 @@ source=$(realpath "$1")
 build=$2
 work=$(mktemp -d /tmp/hooplan-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 # The build must work for anything else to be checked.
 {
@@ -77,4 +66,4 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 ) | sort >"$work/expected"
 check "cmake --install puts in the prefix what it should and nothing else" diff "$work/expected" "$work/installed"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+finish
