@@ -68,7 +68,12 @@ void WriteToTerminal(const std::string& sequence) {
   }
 }
 
+// In the background (continued there after a suspension) the terminal belongs to the shell, which has
+// set its own modes: the program leaves it alone, where setting its modes would stop the program.
 void GiveBackTerminal() {
+  const pid_t foreground = tcgetpgrp(terminalFd);
+  if (foreground != -1 && foreground != getpgrp())
+    return;
   WriteToTerminal(leaveSequence);
   tcsetattr(terminalFd, TCSADRAIN, &startModes);
 }

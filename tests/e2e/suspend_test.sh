@@ -43,6 +43,25 @@ for term in tmux-256color screen-256color xterm-256color linux; do
   stop_terminal
 done
 
+# A stopped program that the shell ends (kill %1 sends SIGTERM and SIGCONT) ends in the background, and
+# leaves the terminal to the shell as it is.
+pool=$(make_pool killed)
+start_shell "$pool"
+wait_for '$'
+keys "'$HOOPLAN'" Enter
+wait_for "C) Create a .BKT file of your picks"
+keys C-z
+wait_for "Stopped"
+keys "stty -g > '$WORK/stty.shell'" Enter
+wait_for_file "$WORK/stty.shell"
+keys "kill %1" Enter
+keys 'wait %1; echo "ended by $(kill -l $?)"' Enter
+check "kill %1 ends the stopped program by SIGTERM" wait_for "ended by TERM"
+keys "stty -g > '$WORK/stty.ended'" Enter
+wait_for_file "$WORK/stty.ended"
+check "and the shell's terminal settings stay as they are" cmp -s "$WORK/stty.shell" "$WORK/stty.ended"
+stop_terminal
+
 # Without a shell that could continue it (the pane's first process does not take part in job control),
 # Ctrl-Z does not stop the program: it goes on with the same screen.
 pool=$(make_pool orphaned)
