@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -365,8 +366,12 @@ void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
 std::optional<LoadError> LoadPicks(Pool& pool, bool weightsFound) {
   LineFile file(kPicksFileName);
   int error = 0;
-  if (!file.Open(error))
-    return std::nullopt;
+  if (!file.Open(error)) {
+    if (error == ENOENT)
+      return std::nullopt;
+    return LoadError{file.Name(), 0,
+                     "the players' records (the file cannot be opened: error " + std::to_string(error) + ")"};
+  }
   if (file.AtEnd())
     return std::nullopt;
   if (!weightsFound)
