@@ -230,11 +230,13 @@ describe("screenshots", () => {
   });
 
   test("a name line of 255 characters without a blank keeps every view within the window", async () => {
+    // The leader's name, so that it stands in the summary, the chances and the progress chart too.
     const pool = copyExample("season", scratch.folder, "long-name");
-    renamePlayers(pool, { 1: "W".repeat(255) });
+    const leader = readPoolJson(writeSite(pool)).players[0].number;
+    renamePlayers(pool, { [leader]: "W".repeat(255) });
     const site = writeSite(pool);
     for (const width of [1280, 375]) {
-      const { page, faults } = await open(site, { width, height: 800, hash: "#player=1" });
+      const { page, faults } = await open(site, { width, height: 800, hash: `#player=${leader}` });
       const shown = await page.evaluate(() => document.documentElement.scrollWidth);
       assert.ok(shown <= width, `at ${width} the page is ${shown} pixels wide`);
       assert.deepEqual(faults, []);
