@@ -177,14 +177,23 @@ TEST_F(PoolLoaderTest, WithoutAPicksFileThereAreNoPlayersAndNoWeightsAreNeeded) 
   WriteFile("HOOPLAN.DAT", "\x1a");
   ASSERT_FALSE(pool::LoadPool(pool));
   EXPECT_EQ(pool::PlayerCount(pool), 0u);
-  // A picks file that is there but cannot be read is no pool without players: menu P stops on it.
-  std::filesystem::remove("HOOPLAN.DAT");
-  std::filesystem::create_directory("HOOPLAN.DAT");
-  const std::optional<pool::LoadError> error = pool::LoadPool(pool);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->file, "HOOPLAN.DAT");
-  EXPECT_EQ(error->line, 0u);
-  EXPECT_NE(error->expected.find("cannot be opened"), std::string::npos) << error->expected;
+}
+
+// A picks or weights file that is there but cannot be read is not a missing one: menu P stops on it.
+TEST_F(PoolLoaderTest, AFileThatIsThereButCannotBeOpenedIsNotAMissingFile) {
+  WriteSeasonThrough(2);
+  WritePicksFile({PlayerRecord("Ann", PerfectPicks())});
+  for (const std::string name : {"WEIGHTS.DAT", "HOOPLAN.DAT"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+    pool::Pool pool;
+    const std::optional<pool::LoadError> error = pool::LoadPool(pool);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file, name);
+    EXPECT_EQ(error->line, 0u);
+    EXPECT_NE(error->expected.find("cannot be opened"), std::string::npos) << error->expected;
+  }
 }
 
 // What stops the console program stops the loader, with the file, the line and what was expected.

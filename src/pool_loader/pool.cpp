@@ -175,11 +175,9 @@ bool IsNumberSeparator(char c) {
 // The weights as the console program reads them: each value is the first word after any blanks and line
 // ends, must be a whole number that fits a weight, and ends its line; the end of the text while blanks are
 // skipped gives 0, and a text that ends before a round's value begins is short.
-std::optional<LoadError> LoadWeights(Pool& pool, bool& found) {
+std::optional<LoadError> LoadWeights(Pool& pool, int& openError) {
   LineFile file(kWeightsFileName);
-  int error = 0;
-  found = file.Open(error);
-  if (!found)
+  if (!file.Open(openError))
     return std::nullopt;
   // The readable text, line by line, each line with its line feed; its line numbers from 1.
   std::string text;
@@ -363,7 +361,8 @@ void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
 // The records are read in shares of whole records, on several threads when the file is big. The shares
 // tell where each one's first record stands, and the last share's lines tell how many it holds, so every
 // share writes its picks straight into the pool's arrays.
-std::optional<LoadError> LoadPicks(Pool& pool, bool weightsFound) {
+// weightsError: why the weights file could not be opened, 0 when it was read.
+std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
   LineFile file(kPicksFileName);
   int error = 0;
   if (!file.Open(error)) {
@@ -374,11 +373,14 @@ std::optional<LoadError> LoadPicks(Pool& pool, bool weightsFound) {
   }
   if (file.AtEnd())
     return std::nullopt;
-  if (!weightsFound)
+  if (weightsError != 0)
     return LoadError{
         kWeightsFileName, 0,
         "the " + std::to_string(kRounds) +
-            " round weights, one a line, since the picks file holds players (the file is missing)"};
+            " round weights, one a line, since the picks file holds players (" +
+            (weightsError == ENOENT ? std::string("the file is missing")
+                                    : "the file cannot be opened: error " + std::to_string(weightsError)) +
+            ")"};
   const std::size_t threads = console::ThreadsForFile(file.Reader());
   const std::vector<console::RecordShare> shares =
       console::SplitIntoShares(file.Reader(), kLinesPerRecord, threads);
@@ -421,10 +423,10 @@ std::optional<LoadError> LoadPool(Pool& pool) {
     if (auto failure = LoadRoundResults(pool, round, found))
       return failure;
   }
-  bool weightsFound = false;
-  if (auto failure = LoadWeights(pool, weightsFound))
+  int weightsError = 0;
+  if (auto failure = LoadWeights(pool, weightsError))
     return failure;
-  return LoadPicks(pool, weightsFound);
+  return LoadPicks(pool, weightsError);
 }
 
 }  // namespace pool
