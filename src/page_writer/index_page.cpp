@@ -154,7 +154,9 @@ void Standings(PageText& page, const pool::Pool& pool, const analysis::Analysis&
   page.Raw("<p class=\"order\">Highest total first");
   if (options.finalTotal)
     page.Raw("; equal totals by how close the guess is to the final's total of ").Number(*options.finalTotal);
-  page.Raw("; then in the order of the picks file. Click a name to see that player's bracket.</p>\n");
+  page.Raw(
+      "; then in the order of the picks file. <span class=\"screen-only\">Click a name to see that player's "
+      "bracket.</span></p>\n");
   page.Raw(
       "<div class=\"tools needs-js\"><label for=\"search\">Find a player</label> "
       "<input id=\"search\" type=\"search\" autocomplete=\"off\" placeholder=\"name\"> "

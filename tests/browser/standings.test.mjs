@@ -213,6 +213,24 @@ describe("a long standings list", () => {
   });
 });
 
+describe("printing", () => {
+  test("prints the summary and the standings alone, without what only a screen can use", async () => {
+    const site = writeSite(copyExample("season", scratch.folder, "print"));
+    const { page, faults } = await open(site);
+    await page.emulateMediaType("print");
+    const printed = await page.evaluate(() => ({
+      parts: [...document.querySelectorAll("body > header, body > nav, main > section, body > section")]
+        .filter((part) => getComputedStyle(part).display !== "none")
+        .map((part) => part.id || part.tagName.toLowerCase()),
+      text: document.body.innerText,
+    }));
+    assert.deepEqual(printed.parts, ["summary", "players"]);
+    for (const screenOnly of ["Find a player", "Click a name"]) assert.ok(!printed.text.includes(screenOnly), screenOnly);
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+});
+
 describe("screenshots", () => {
   test("at 1280x900 and at 375 pixels wide, with nothing wider than the window", async () => {
     const site = writeSite(copyExample("season", scratch.folder, "screenshots"), ["--title", "Harbourside office pool"]);
