@@ -54,9 +54,10 @@ keys C-z
 wait_for "Stopped"
 keys "stty -g > '$WORK/stty.shell'" Enter
 wait_for_file "$WORK/stty.shell"
-keys "kill %1" Enter
-keys 'wait %1; echo "ended by $(kill -l $?)"' Enter
-check "kill %1 ends the stopped program by SIGTERM" wait_for "ended by TERM"
+# The shell reports the job's end at its next prompt, as Terminated for SIGTERM (Stopped, had it stopped
+# again); the line waits until the job has left its stop, so that the report is the one of its end.
+keys 'j=$(jobs -p %1); kill %1; while ps -o stat= -p $j | grep -q ^T; do sleep 0.1; done' Enter
+check "kill %1 ends the stopped program by SIGTERM" wait_for "Terminated"
 keys "stty -g > '$WORK/stty.ended'" Enter
 wait_for_file "$WORK/stty.ended"
 check "and the shell's terminal settings stay as they are" cmp -s "$WORK/stty.shell" "$WORK/stty.ended"
