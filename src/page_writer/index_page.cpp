@@ -198,10 +198,11 @@ void Statuses(PageText& page) {
       "<dt class=\"c\">champion</dt><dd>Every game is decided and the player ranks first.</dd>\n"
       "<dt class=\"o\">open</dt><dd>Not proven either way: while many games are undecided, not every outcome "
       "is searched, and a player is shown as able to win only with an outcome found that proves it.</dd>\n"
-      "</dl>\n<p><b>Max possible</b> is the highest total still reachable: the total plus the points of "
-      "every "
-      "undecided game whose pick is a team that has won every game it has played and can still reach that "
-      "game. <b>Correct</b> counts the picks of decided games that name the winner.</p>\n</section>\n");
+      "</dl>\n<p><b>Max possible</b> is the highest total still reachable: the points of the decided games "
+      "plus the points of every undecided game whose pick is a team that has won every game it has played "
+      "and can still reach that game. (An empty pick scores in a round without results, as in the "
+      "standings report, but no longer once the round is decided.) <b>Correct</b> counts the picks of "
+      "decided games that name the winner.</p>\n</section>\n");
 }
 
 void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis) {
