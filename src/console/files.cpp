@@ -537,7 +537,8 @@ void WriteLines(TextWriter& writer, std::string_view lines) {
     }
     return;
   }
-  if (writer.pending.size() + lines.size() < kBlockSize) {
+  // A writer in memory keeps everything; one of a file takes a big text without a copy.
+  if (writer.fd < 0 || writer.pending.size() + lines.size() < kBlockSize) {
     writer.pending.append(lines);
     return;
   }
