@@ -23,8 +23,7 @@ void WriteDeleteWarning(const std::string& fileName) {
   console::WriteLine("         you should remove it from this directory.");
 }
 
-// A player record holds a name line and one line per game; this many bytes hold the longest one.
-constexpr std::size_t kRecordLines = kFieldSize;
+// This many bytes hold the longest player record.
 constexpr std::size_t kLongestRecord =
     kLineLength + console::kLineEnd.size() + (kFieldSize - 1) * (kTeamNameLength + console::kLineEnd.size());
 

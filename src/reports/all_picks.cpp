@@ -12,7 +12,7 @@ namespace {
 constexpr int kPicksPerLine = 4;
 // The empty lines that end a page.
 constexpr int kPageEndLines = 3;
-constexpr std::string_view kLineEnd = "\r\n";
+using console::kLineEnd;
 constexpr std::string_view kBannerLeft = "*************************  ";
 constexpr std::string_view kBannerRight = " *************************";
 // A page is no longer than its name and this: the banner, every pick at its full width, every line end.

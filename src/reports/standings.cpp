@@ -21,7 +21,7 @@ constexpr std::size_t kBlockEntries = 4096;
 constexpr std::size_t kPrefetchDistance = 16;
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
-constexpr std::string_view kLineEnd = "\r\n";
+using console::kLineEnd;
 // The report is written in parts of about a quarter of a share's characters each, a line being about
 // this long, so that the parts held at once by the threads that make them stay small.
 constexpr std::size_t kLineCharacters = 64;
