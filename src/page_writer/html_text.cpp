@@ -1,6 +1,7 @@
 // Escaping of pool texts for HTML and for data inside a script element.
 #include "page_writer/html_text.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -12,14 +13,22 @@ constexpr unsigned char kControlOffset = 64;
 constexpr unsigned char kDelete = 127;
 constexpr unsigned char kFirstHighControl = 128;
 constexpr unsigned char kLastHighControl = 159;
-constexpr unsigned char kFirstNonAscii = 128;
 
-void AppendUtf8(std::string& out, unsigned char latin1) {
-  if (latin1 < kFirstNonAscii) {
-    out.push_back(static_cast<char>(latin1));
+void AppendCodePoint(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xC0 | (latin1 >> 6)));
-    out.push_back(static_cast<char>(0x80 | (latin1 & 0x3F)));
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
 
@@ -49,21 +58,23 @@ std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_vie
          HashSource(styleSha256) + "; base-uri 'none'; form-action 'none'";
 }
 
+void AppendScreenCharacter(std::string& out, std::uint32_t code) {
+  if (code < ' ' || code == kDelete) {
+    out += '^';
+    out += static_cast<char>(code ^ kControlOffset);
+  } else if (code >= kFirstHighControl && code <= kLastHighControl) {
+    out += '~';
+    out += static_cast<char>(code - kFirstHighControl + kControlOffset);
+  } else {
+    AppendCodePoint(out, code);
+  }
+}
+
 std::string ScreenText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < ' ' || byte == kDelete) {
-      out.push_back('^');
-      out.push_back(static_cast<char>(byte ^ kControlOffset));
-    } else if (byte >= kFirstHighControl && byte <= kLastHighControl) {
-      out.push_back('~');
-      out.push_back(static_cast<char>(byte - kFirstHighControl + kControlOffset));
-    } else {
-      AppendUtf8(out, byte);
-    }
-  }
+  for (char c : bytes)
+    AppendScreenCharacter(out, static_cast<unsigned char>(c));
   return out;
 }
 

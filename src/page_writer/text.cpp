@@ -13,42 +13,6 @@ namespace {
 // The buffer goes to the stream once it holds this much.
 constexpr std::size_t kFlushSize = 1 << 20;
 
-constexpr unsigned char kControlOffset = 64;
-constexpr unsigned char kDelete = 127;
-constexpr unsigned char kFirstHighControl = 128;
-constexpr unsigned char kLastHighControl = 159;
-
-void AppendCodePoint(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// A character of the command line as the screen would show it, in UTF-8.
-void AppendShownCharacter(std::string& out, std::uint32_t code) {
-  if (code < ' ' || code == kDelete) {
-    out += '^';
-    out += static_cast<char>(code ^ kControlOffset);
-  } else if (code >= kFirstHighControl && code <= kLastHighControl) {
-    out += '~';
-    out += static_cast<char>(code - kFirstHighControl + kControlOffset);
-  } else {
-    AppendCodePoint(out, code);
-  }
-}
-
 // The code points of valid UTF-8, or false.
 template <typename Visit>
 bool ForEachUtf8CodePoint(std::string_view text, Visit visit) {
@@ -93,7 +57,7 @@ bool ForEachUtf8CodePoint(std::string_view text, Visit visit) {
 
 std::string CommandLineText(std::string_view text) {
   std::string out;
-  if (ForEachUtf8CodePoint(text, [&out](std::uint32_t code) { AppendShownCharacter(out, code); }))
+  if (ForEachUtf8CodePoint(text, [&out](std::uint32_t code) { AppendScreenCharacter(out, code); }))
     return out;
   return ScreenText(text);
 }
