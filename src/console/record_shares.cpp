@@ -24,10 +24,10 @@ ShareSettings Shares;
 
 namespace {
 
-// What the count of one piece found, up to the end of the text if that lies in the piece.
 // A piece is read this much at a time.
 constexpr std::uint64_t kScanBlock = std::uint64_t{1} << 16;
 
+// What the count of one piece found, up to the end of the text if that lies in the piece.
 struct PieceCount {
   std::uint64_t lineFeeds = 0;
   // The places of the first line feeds of the piece, as many as a record has lines: the one that ends
