@@ -1,5 +1,6 @@
 #include "site_command/site_files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,19 @@
 #include <system_error>
 
 namespace site {
+
+namespace {
+
+// Makes a file, or the entries of a folder, reach the disk.
+bool SyncToDisk(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+}  // namespace
 
 std::string MakeFolder(const std::string& folder) {
   std::error_code error;
@@ -31,7 +45,8 @@ std::string WriteWholeFile(const std::string& folder, const std::string& name,
   write(out);
   out.close();
   std::error_code error;
-  if (!out) {
+  // The new file is on the disk before it takes the old one's place, so that a power cut leaves either.
+  if (!out || !SyncToDisk(partial)) {
     const std::string reason = std::strerror(errno);
     std::filesystem::remove(partial, error);
     return "cannot write " + partial.string() + ": " + reason;
@@ -42,6 +57,8 @@ std::string WriteWholeFile(const std::string& folder, const std::string& name,
     std::filesystem::remove(partial, error);
     return "cannot rename " + partial.string() + " to " + target.string() + ": " + reason;
   }
+  if (!SyncToDisk(std::filesystem::path(folder)))
+    return "cannot sync the folder " + folder + ": " + std::strerror(errno);
   return {};
 }
 
