@@ -38,7 +38,6 @@ std::string_view NameLine(const Pool& pool, std::size_t player) {
 
 namespace {
 
-constexpr int kLinesPerRecord = 1 + kGames;
 // The longest text that the console program's number reader takes as a number.
 constexpr std::size_t kLongestNumberText = 25;
 // The cut that keeps a line whole: the text reader keeps one character beyond its cut, so the largest
@@ -64,7 +63,7 @@ class LineFile {
   bool Open(int& error) { return console::OpenTextFile(reader_, name_, error); }
   // The same for a share of the file's records, whose lines are counted from the share's first record.
   bool OpenShare(const console::RecordShare& share, int& error) {
-    line_ = share.firstRecord * kLinesPerRecord;
+    line_ = share.firstRecord * kRecordLines;
     share_ = true;
     return console::OpenShare(reader_, name_, share, error);
   }
@@ -334,7 +333,7 @@ std::optional<LoadError> CountRecords(const std::string& name, const console::Re
     if (!file.Next(0, line, failure))
       return failure;
   }
-  records = (file.LinesRead() - firstLine + kLinesPerRecord - 1) / kLinesPerRecord;
+  records = (file.LinesRead() - firstLine + kRecordLines - 1) / kRecordLines;
   return std::nullopt;
 }
 
@@ -383,7 +382,7 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
             ")"};
   const std::size_t threads = console::ThreadsForFile(file.Reader());
   const std::vector<console::RecordShare> shares =
-      console::SplitIntoShares(file.Reader(), kLinesPerRecord, threads);
+      console::SplitIntoShares(file.Reader(), kRecordLines, threads);
   std::uint64_t lastRecords = 0;
   if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
     return failure;
