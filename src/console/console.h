@@ -157,6 +157,10 @@ inline std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) 
 // The same, except that a failed read of the file gives false with the error code instead of the
 // run-time error; the text then counts as ended.
 bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error);
+// What stands around a whole number as the number reader takes it: a blank, a tab or a line end.
+inline bool IsNumberSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 // A whole number: blanks, tabs and line ends before it are skipped (the end of the text gives 0), and it
 // runs to the next blank, tab or line end. Anything else is the run-time error kBadNumberCode.
 long long ReadWholeNumber(TextReader& reader);

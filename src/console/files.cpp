@@ -175,10 +175,6 @@ void TakeOwnershipAndPermissions(int fd, const struct stat& file) {
     RunTimeError(errno);
 }
 
-bool IsNumberSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Whether the open file is a regular file; otherwise the error code that stands for what it is instead.
 bool IsRegularFile(int fd, int& error) {
   struct stat status {};

@@ -167,10 +167,6 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
   return std::nullopt;
 }
 
-bool IsNumberSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The weights as the console program reads them: each value is the first word after any blanks and line
 // ends, must be a whole number that fits a weight, and ends its line; the end of the text while blanks are
 // skipped gives 0, and a text that ends before a round's value begins is short.
@@ -201,12 +197,12 @@ std::optional<LoadError> LoadWeights(Pool& pool, int& openError) {
                        "the weight of round " + std::to_string(round) + " (" + std::to_string(kRounds) +
                            " weights, one a line); the text ends after line " +
                            std::to_string(lineStarts.size())};
-    while (position < text.size() && IsNumberSeparator(text[position]))
+    while (position < text.size() && console::IsNumberSeparator(text[position]))
       ++position;
     std::int16_t weight = 0;
     if (position < text.size()) {
       const std::size_t start = position;
-      while (position < text.size() && !IsNumberSeparator(text[position]))
+      while (position < text.size() && !console::IsNumberSeparator(text[position]))
         ++position;
       std::string_view word = std::string_view(text).substr(start, position - start);
       const std::string_view asRead = word;
