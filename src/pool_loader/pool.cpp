@@ -286,12 +286,15 @@ std::string GameName(int gameIndex) {
   return "game " + std::to_string(gameIndex + 1) + " of round " + std::to_string(round);
 }
 
-// Reads the records of a share, the first of them player number `first` (from 0): the picks into the
-// pool's arrays, which have room for every player, and the name lines into names.
+// Reads the records of a share, players `first` to `end` - 1 (from 0): the picks into the pool's arrays,
+// which have room for every player, and the name lines into names. A share that holds more records than
+// were counted belongs to a file that changed while it was read.
 std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, std::uint64_t first,
-                                     Pool& pool, ShareNames& names) {
+                                     std::uint64_t end, Pool& pool, ShareNames& names) {
   std::optional<LoadError> failure;
   for (std::uint64_t player = first; !file.AtEnd(); ++player) {
+    if (player == end)
+      return LoadError{file.Name(), 0, "the records counted when its reading began (it changed meanwhile)"};
     std::string_view line;
     if (!file.Next(kLineLength, line, failure))
       return failure;
@@ -396,7 +399,8 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
                     "a readable file (it cannot be opened again: error " + std::to_string(shareError) + ")"};
       return;
     }
-    failures[i] = ReadRecords(share, lookup, shares[i].firstRecord, pool, names[i]);
+    const std::uint64_t end = i + 1 < shares.size() ? shares[i + 1].firstRecord : pool.picks[0].size();
+    failures[i] = ReadRecords(share, lookup, shares[i].firstRecord, end, pool, names[i]);
   });
   for (auto& failure : failures) {
     if (failure)
