@@ -14,12 +14,19 @@ same_screen() {
   done
 }
 
+# shell_stty NAME: the shell writes its terminal settings to $WORK/stty.NAME, a file of this run only,
+# and the file is there once they are whole in it.
+shell_stty() {
+  rm -f "$WORK/stty.$1"
+  keys "stty -g > '$WORK/stty.$1.tmp'; mv '$WORK/stty.$1.tmp' '$WORK/stty.$1'" Enter
+  wait_for_file "$WORK/stty.$1"
+}
+
 for term in tmux-256color screen-256color xterm-256color linux; do
   pool=$(make_pool "pool-$term")
   start_shell "$pool"
   wait_for '$'
-  keys "stty -g > '$WORK/stty.shell'" Enter
-  wait_for_file "$WORK/stty.shell"
+  shell_stty shell
   keys "TERM=$term '$HOOPLAN'" Enter
   wait_for "C) Create a .BKT file of your picks"
   keys r
@@ -32,8 +39,7 @@ for term in tmux-256color screen-256color xterm-256color linux; do
     test "$(ps -o stat= -p "$(pgrep -P "$(tmux -L "$SOCKET" list-panes -F '#{pane_pid}')")")" = T
   check "$term: normal screen and keypad while stopped" \
     test "$(tmux -L "$SOCKET" display-message -p -t 0 '#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}')" = 000
-  keys "stty -g > '$WORK/stty.stopped.tmp'; mv '$WORK/stty.stopped.tmp' '$WORK/stty.stopped'" Enter
-  wait_for_file "$WORK/stty.stopped"
+  shell_stty stopped
   check "$term: terminal settings restored while stopped" cmp -s "$WORK/stty.shell" "$WORK/stty.stopped"
 
   keys fg Enter
@@ -52,14 +58,12 @@ keys "'$HOOPLAN'" Enter
 wait_for "C) Create a .BKT file of your picks"
 keys C-z
 wait_for "Stopped"
-keys "stty -g > '$WORK/stty.shell'" Enter
-wait_for_file "$WORK/stty.shell"
+shell_stty shell
 # The shell reports the job's end at its next prompt, as Terminated for SIGTERM (Stopped, had it stopped
 # again); the line waits until the job has left its stop, so that the report is the one of its end.
 keys 'j=$(jobs -p %1); kill %1; while ps -o stat= -p $j | grep -q ^T; do sleep 0.1; done' Enter
 check "kill %1 ends the stopped program by SIGTERM" wait_for "Terminated"
-keys "stty -g > '$WORK/stty.ended'" Enter
-wait_for_file "$WORK/stty.ended"
+shell_stty ended
 check "and the shell's terminal settings stay as they are" cmp -s "$WORK/stty.shell" "$WORK/stty.ended"
 stop_terminal
 
