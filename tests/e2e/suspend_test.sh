@@ -60,8 +60,8 @@ keys C-z
 wait_for "Stopped"
 shell_stty shell
 # The shell reports the job's end at its next prompt, as Terminated for SIGTERM (Stopped, had it stopped
-# again); the line waits until the job has left its stop, so that the report is the one of its end.
-keys 'j=$(jobs -p %1); kill %1; while ps -o stat= -p $j | grep -q ^T; do sleep 0.1; done' Enter
+# again); the line waits until the shell has collected the ended job, so that its next prompt reports it.
+keys 'j=$(jobs -p %1); kill %1; while ps -p $j >/dev/null; do sleep 0.1; done' Enter
 check "kill %1 ends the stopped program by SIGTERM" wait_for "Terminated"
 shell_stty ended
 check "and the shell's terminal settings stay as they are" cmp -s "$WORK/stty.shell" "$WORK/stty.ended"
