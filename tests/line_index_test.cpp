@@ -9,11 +9,21 @@ using namespace testing_support;
 
 namespace {
 
-class LineIndexTest : public PoolTest {};
+class LineIndexTest : public PoolTest, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    PoolTest::SetUp();
+    console::UseWideInstructions(GetParam());
+  }
+  void TearDown() override {
+    console::UseWideInstructions(true);
+    PoolTest::TearDown();
+  }
+};
 
 // Lines of every length from empty to longer than any field, with and without the CR, in a file of
 // several blocks; the reader must give what a plain split of the text gives.
-TEST_F(LineIndexTest, MixedLinesReadAsAPlainSplitWouldGiveThem) {
+TEST_P(LineIndexTest, MixedLinesReadAsAPlainSplitWouldGiveThem) {
   std::mt19937 random(7);
   std::string content;
   std::vector<std::string> expected;
@@ -44,17 +54,45 @@ TEST_F(LineIndexTest, MixedLinesReadAsAPlainSplitWouldGiveThem) {
     EXPECT_EQ(console::ReadTextLine(reader, maxLength), "");
     console::CloseTextFile(reader);
   }
+
+  // The same lines taken a run at a time wherever a run lies whole in a block, one at a time elsewhere.
+  for (const std::size_t run : {std::size_t{1}, std::size_t{5}, std::size_t{63}}) {
+    console::TextReader reader;
+    int error = 0;
+    ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
+    std::size_t wholeRuns = 0;
+    for (std::size_t i = 0; i < expected.size();) {
+      console::WholeLines lines;
+      if (i + run <= expected.size() && console::ReadWholeLines(reader, run, lines)) {
+        for (std::size_t k = 0; k < run; ++k, ++i)
+          ASSERT_EQ(lines.Line(k, 255), expected[i].substr(0, 255)) << i;
+        ++wholeRuns;
+      } else {
+        ASSERT_EQ(console::ReadTextLine(reader, 255), expected[i].substr(0, 255)) << i;
+        ++i;
+      }
+    }
+    EXPECT_TRUE(console::AtEndOfText(reader));
+    EXPECT_GT(wholeRuns, 0u);
+    console::WholeLines lines;
+    EXPECT_FALSE(console::ReadWholeLines(reader, 1, lines));
+    console::CloseTextFile(reader);
+  }
 }
 
-TEST_F(LineIndexTest, LinesAfterNumbersAndSkippedLinesStartWhereTheseEnded) {
+TEST_P(LineIndexTest, LinesAfterNumbersAndSkippedLinesStartWhereTheseEnded) {
   WriteFile("T.DAT", "  5 tail\r\nnext\r\n\r\n\r\n  -7\r\nafter\r\n12\nlast");
   console::TextReader reader;
   int error = 0;
   ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
   EXPECT_EQ(console::ReadWholeNumber(reader), 5);
-  EXPECT_EQ(console::ReadTextLine(reader, 255), " tail");
-  EXPECT_EQ(console::ReadTextLine(reader, 255), "next");
+  console::WholeLines lines;
+  ASSERT_TRUE(console::ReadWholeLines(reader, 2, lines));
+  EXPECT_EQ(lines.Line(0, 255), " tail");
+  EXPECT_EQ(lines.Line(1, 255), "next");
   EXPECT_EQ(console::ReadWholeNumber(reader), -7);
+  // The number reader went past the line ends of the empty lines: a run starts only where they are known.
+  EXPECT_FALSE(console::ReadWholeLines(reader, 1, lines));
   console::SkipLine(reader);
   EXPECT_EQ(console::ReadTextLine(reader, 255), "after");
   EXPECT_EQ(console::ReadWholeNumber(reader), 12);
@@ -63,5 +101,8 @@ TEST_F(LineIndexTest, LinesAfterNumbersAndSkippedLinesStartWhereTheseEnded) {
   EXPECT_TRUE(console::AtEndOfText(reader));
   console::CloseTextFile(reader);
 }
+
+INSTANTIATE_TEST_SUITE_P(Instructions, LineIndexTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Wide" : "EveryProcessor"; });
 
 }  // namespace

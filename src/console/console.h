@@ -125,6 +125,9 @@ struct TextReader {
 // False with the error code when the file cannot be opened; an entry that is not a regular file
 // (a directory, a device, a pipe) cannot be opened for reading.
 bool OpenTextFile(TextReader& reader, const std::string& name, int& error);
+// For the tests: whether the line ends of a block are found with the wider instructions of the
+// processors that have them (as they are where the processor has them) or with those of every processor.
+void UseWideInstructions(bool use);
 namespace detail {
 // The line content without the CR that ends it, cut to maxLength.
 inline std::string_view FinishLine(std::string_view raw, std::size_t maxLength) {
@@ -153,6 +156,30 @@ inline std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) 
     return detail::FinishLine(line, maxLength);
   }
   return detail::ReadLineAcrossBlocks(reader, maxLength);
+}
+// The next count lines when all of them lie whole in the block, each with its line feed: the text of
+// the block and the positions of their line feeds in it, the first line starting at the reader's
+// position, which moves past them. False, with nothing read, when they do not; they are then read one at a
+// time. The views hold until the next read from the same reader.
+struct WholeLines {
+  const char* text = nullptr;
+  std::size_t start = 0;
+  const std::uint32_t* lineFeeds = nullptr;
+  // Line i, counted from 0, as ReadTextLine gives it.
+  std::string_view Line(std::size_t i, std::size_t maxLength) const {
+    const std::size_t from = i == 0 ? start : lineFeeds[i - 1] + std::size_t{1};
+    return detail::FinishLine({text + from, lineFeeds[i] - from}, maxLength);
+  }
+};
+inline bool ReadWholeLines(TextReader& reader, std::size_t count, WholeLines& lines) {
+  const std::size_t first = reader.nextLineFeed;
+  if (reader.position >= reader.textEnd || first + count > reader.lineFeedCount ||
+      reader.lineFeeds[first] < reader.position)
+    return false;
+  lines = {reader.block.get(), reader.position, reader.lineFeeds.get() + first};
+  reader.nextLineFeed = first + count;
+  reader.position = reader.lineFeeds[first + count - 1] + std::size_t{1};
+  return true;
 }
 // The same, except that a failed read of the file gives false with the error code instead of the
 // run-time error; the text then counts as ended.

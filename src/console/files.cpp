@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -61,17 +61,71 @@ std::uint64_t LineFeedMask(const char* text) {
 }
 
 // Appends the position of every set bit of the mask, the first character of the mask being at base.
-void AddLineFeeds(std::uint32_t* lineFeeds, std::size_t& count, std::size_t base, std::uint64_t mask) {
+[[gnu::always_inline]] inline void AddLineFeeds(std::uint32_t* lineFeeds, std::size_t& count,
+                                                std::size_t base, std::uint64_t mask) {
+  const auto found = static_cast<std::size_t>(std::popcount(mask));
+  std::uint32_t* next = lineFeeds + count;
   for (std::size_t i = 0; i < kPositionsPerMask; ++i) {
-    lineFeeds[count] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
-    count += mask != 0;
+    next[i] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
+    mask &= mask - 1;
+    // Hides from the compiler that the rest is known once the mask is empty: a branch there would be
+    // taken after a random number of positions.
+    asm("" : "+r"(mask));
+  }
+  for (std::size_t i = kPositionsPerMask; mask != 0; ++i) {
+    next[i] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
     mask &= mask - 1;
   }
-  while (mask != 0) {
-    lineFeeds[count++] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
-    mask &= mask - 1;
-  }
+  count += found;
 }
+
+// Fills the line feed table with the positions of the line feeds of text before end, taking the line feeds
+// of 64 characters at a time from mask; gives their number.
+template <std::uint64_t (*Mask)(const char*)>
+[[gnu::always_inline]] inline std::size_t TableLineFeeds(const char* text, std::size_t end,
+                                                         std::uint32_t* lineFeeds) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + kMaskWidth <= end; at += kMaskWidth)
+    AddLineFeeds(lineFeeds, count, at, Mask(text + at));
+  for (; at < end; ++at) {
+    if (text[at] == '\n')
+      lineFeeds[count++] = static_cast<std::uint32_t>(at);
+  }
+  return count;
+}
+
+std::size_t FindLineFeeds(const char* text, std::size_t end, std::uint32_t* lineFeeds) {
+  return TableLineFeeds<LineFeedMask>(text, end, lineFeeds);
+}
+
+#if defined(__x86_64__)
+// Processors with AVX2 and the bit counting instructions find the line feeds in half the steps.
+#define HOOPLAN_WIDE_INSTRUCTIONS "avx2,bmi,bmi2,popcnt"
+
+[[gnu::target(HOOPLAN_WIDE_INSTRUCTIONS)]] inline std::uint64_t WideLineFeedMask(const char* text) {
+  constexpr std::size_t kLane = sizeof(__m256i);
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + kLane));
+  const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lineFeed)));
+  const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lineFeed)));
+  return lowBits | static_cast<std::uint64_t>(highBits) << kLane;
+}
+
+[[gnu::target(HOOPLAN_WIDE_INSTRUCTIONS)]] std::size_t FindLineFeedsWide(const char* text, std::size_t end,
+                                                                         std::uint32_t* lineFeeds) {
+  return TableLineFeeds<WideLineFeedMask>(text, end, lineFeeds);
+}
+
+bool HasWideInstructions() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+}
+
+bool wideInstructions = HasWideInstructions();
+#endif
 
 // Finds the end of the readable text of a fresh block and every line feed before it, so that a line
 // read costs no scan of its own.
@@ -81,16 +135,13 @@ void IndexBlock(TextReader& reader) {
   reader.textEnd =
       endMark ? static_cast<std::size_t>(static_cast<const char*>(endMark) - text) : reader.filled;
   reader.nextLineFeed = 0;
-  std::uint32_t* lineFeeds = reader.lineFeeds.get();
-  std::size_t count = 0;
-  std::size_t at = 0;
-  for (; at + kMaskWidth <= reader.textEnd; at += kMaskWidth)
-    AddLineFeeds(lineFeeds, count, at, LineFeedMask(text + at));
-  for (; at < reader.textEnd; ++at) {
-    if (text[at] == '\n')
-      lineFeeds[count++] = static_cast<std::uint32_t>(at);
+#if defined(__x86_64__)
+  if (wideInstructions) {
+    reader.lineFeedCount = FindLineFeedsWide(text, reader.textEnd, reader.lineFeeds.get());
+    return;
   }
-  reader.lineFeedCount = count;
+#endif
+  reader.lineFeedCount = FindLineFeeds(text, reader.textEnd, reader.lineFeeds.get());
 }
 
 // Reads the next block; false when the file has no more characters.
@@ -272,6 +323,12 @@ bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
   reader.lineFeedCount = 0;
   reader.nextLineFeed = 0;
   return true;
+}
+
+void UseWideInstructions([[maybe_unused]] bool use) {
+#if defined(__x86_64__)
+  wideInstructions = use && HasWideInstructions();
+#endif
 }
 
 namespace detail {
