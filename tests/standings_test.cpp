@@ -257,10 +257,11 @@ TEST_F(StandingsTest, ASecondShowingScoresAfreshAndTheListIsReleased) {
 }
 
 TEST_F(StandingsTest, InsertStandingPutsEqualTotalsAfterTheEarlierOnes) {
-  // More players than one block of entries holds, with totals in every order.
+  // More players than one block of entries holds, with totals in every order, some of them a multiple of
+  // 256 apart.
   std::vector<std::int32_t> totals;
   for (int player = 0; player < 10000; ++player)
-    totals.push_back((player * 7919) % 23 - 11 + (player == 5000 ? 70000 : 0));
+    totals.push_back((player * 7919) % 23 - 11 + player % 3 * 256 + (player == 5000 ? 70000 : 0));
   for (std::size_t player = 0; player < totals.size(); ++player) {
     StandingEntry entry;
     const std::string name = "P" + std::to_string(player);
@@ -284,7 +285,62 @@ TEST_F(StandingsTest, InsertStandingPutsEqualTotalsAfterTheEarlierOnes) {
   std::stable_sort(expected.begin(), expected.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   EXPECT_EQ(listed, expected);
-  EXPECT_EQ(listed.front(), (std::pair<std::int32_t, std::size_t>{70000 + (5000 * 7919) % 23 - 11, 5000}));
+  EXPECT_EQ(listed.front(),
+            (std::pair<std::int32_t, std::size_t>{70000 + 5000 % 3 * 256 + (5000 * 7919) % 23 - 11, 5000}));
+}
+
+// A record whose 63 picks lie whole in the block that the reader holds is scored in one pass over them;
+// it must score what reading its picks one line at a time, round by round, scores.
+TEST_F(StandingsTest, ARecordScoresTheSameReadWholeAsOneLineAtATime) {
+  WriteSeasonThrough(kRounds);
+  WriteFile("WEIGHTS.DAT", kOneToSix);
+  // Winners of every length that the comparison of a pick treats apart, the first, a middle and the
+  // last game among them.
+  const std::vector<std::pair<int, int>> games = {{1, 1}, {2, 7}, {3, 2}, {4, 4}, {kRounds, 1}};
+  const std::vector<std::string> winners = {"Ames", "Eight Ch", "Fourteen Chars", "Nineteen Characters",
+                                            "Twenty Characters ok"};
+  std::vector<std::string> picks = PerfectPicks();
+  for (std::size_t i = 0; i < games.size(); ++i)
+    BracketTable[games[i].first][games[i].second] = winners[i];
+  // Once for the tables of the scoring, which the build sets up.
+  WritePicksFile({PlayerRecord("Setup", picks)});
+  BuildStandings();
+  ASSERT_TRUE(RunFlag);
+
+  const auto scoreWhole = [](console::TextReader& reader, StandingEntry& work) { ScorePicks(reader, work); };
+  const auto scoreByRound = [](console::TextReader& reader, StandingEntry& work) {
+    for (int round = 1; round <= kRounds; ++round)
+      ScoreRound(reader, round, work);
+  };
+  const auto score = [&](const std::string& record, auto scoring) {
+    WriteFile("HOOPLAN.DAT", record);
+    console::TextReader reader;
+    int error = 0;
+    EXPECT_TRUE(console::OpenTextFile(reader, "HOOPLAN.DAT", error));
+    StandingEntry work;
+    ReadStandingName(reader, work);
+    scoring(reader, work);
+    console::CloseTextFile(reader);
+    return work.Total;
+  };
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const std::string& winner = winners[i];
+    for (const std::string& pick :
+         {winner, "\"" + winner + "\"", "\"" + winner, winner + "\"", "\"\"" + winner, winner + " and a tail",
+          winner.substr(0, winner.size() - 1), winner + "\r", std::string(), std::string("\""),
+          std::string("\"\""), std::string(300, 'x')}) {
+      for (const std::string_view lineEnd : {"\r\n", "\n"}) {
+        SCOPED_TRACE(testing::Message() << "round " << games[i].first << ", pick [" << pick << "]"
+                                        << (lineEnd.size() == 1 ? " with a bare line feed" : ""));
+        std::vector<std::string> lines = PlayerRecord("Player", picks);
+        lines[1 + PickIndex(games[i].first, games[i].second)] = pick;
+        std::string record;
+        for (const std::string& line : lines)
+          record += line + std::string(lineEnd);
+        EXPECT_EQ(score(record, scoreWhole), score(record, scoreByRound));
+      }
+    }
+  }
 }
 
 }  // namespace

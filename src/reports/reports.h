@@ -69,6 +69,19 @@ struct StandingList {
   std::map<std::int32_t, std::vector<StandingNumber>, std::greater<>> Groups;
   std::vector<std::unique_ptr<StandingEntry[]>> Blocks;
   std::size_t Count = 0;
+
+  // The group of a total, made when it is new. The groups found last are kept by total in a small table
+  // in front of Groups, whose search would cost a mispredicted branch at nearly every level; a group
+  // stays where it is until the whole list is replaced.
+  std::vector<StandingNumber>& Group(std::int32_t total);
+
+ private:
+  struct RecentGroup {
+    std::int32_t total = 0;
+    std::vector<StandingNumber>* numbers = nullptr;
+  };
+  static constexpr std::size_t kRecentGroups = 256;
+  std::array<RecentGroup, kRecentGroups> recentGroups{};
 };
 
 extern StandingList Standings;

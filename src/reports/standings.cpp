@@ -1,7 +1,6 @@
 // The pool standings: every player of the picks file scored against the results, highest total first.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "bracket/bracket.h"
 #include "console/console.h"
@@ -39,6 +38,15 @@ struct PaddedTeam {
 // The winners of BracketTable, padded, for the build in progress.
 std::array<std::array<PaddedTeam, kFieldSize + 1>, kRounds + 1> paddedWinners;
 
+// A record's picks, one for each game of the tournament.
+constexpr std::size_t kGames = kRecordLines - 1;
+// The games in the order of a record's picks (round 1 first): the winner and the pick's points.
+struct GameScoring {
+  PaddedTeam winner;
+  std::int32_t weight;
+};
+std::array<GameScoring, kGames> gameScorings;
+
 void PadWinners() {
   for (int round = 1; round <= kRounds; ++round) {
     for (int game = 1; game <= GamesInRound(round); ++game) {
@@ -49,6 +57,11 @@ void PadWinners() {
       std::copy_n(winner.begin(), std::min(winner.size(), kTeamNameLength), padded.text.begin());
       padded.length = winner.size();
     }
+  }
+  std::size_t pick = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    for (int game = 1; game <= GamesInRound(round); ++game)
+      gameScorings[pick++] = {paddedWinners[round][game], Weights[round]};
   }
 }
 
@@ -73,6 +86,29 @@ bool PickedWinner(std::string_view pick, const PaddedTeam& winner) {
       (EightCharacters(pick.data() + last) ^ EightCharacters(winner.text.data() + last));
   return difference == 0;
 }
+
+// The points of a record's picks that lie whole in the reader's block, all scored in one pass.
+std::int32_t ScoreWholeRecord(const console::WholeLines& picks) {
+  std::int32_t total = 0;
+  for (std::size_t game = 0; game < kGames; ++game) {
+    const std::string_view pick = QuotesStripped(picks.Line(game, kTeamNameLength));
+    // Masked rather than branched on, for the same reason as in PickedWinner.
+    total +=
+        gameScorings[game].weight & -static_cast<std::int32_t>(PickedWinner(pick, gameScorings[game].winner));
+  }
+  return total;
+}
+
+}  // namespace
+
+std::vector<StandingNumber>& StandingList::Group(std::int32_t total) {
+  RecentGroup& recent = recentGroups[static_cast<std::uint32_t>(total) % kRecentGroups];
+  if (recent.numbers == nullptr || recent.total != total)
+    recent = {total, &Groups[total]};
+  return *recent.numbers;
+}
+
+namespace {
 
 // A copy of the work entry stored in the list, and its number.
 StandingNumber StoreEntry(StandingList& list, const StandingEntry& work) {
@@ -106,7 +142,7 @@ void ScoreShare(const console::RecordShare& share, ShareScores& scores) {
       scores.shortPlayer = work;
       break;
     }
-    scores.list.Groups[work.Total].push_back(StoreEntry(scores.list, work));
+    scores.list.Group(work.Total).push_back(StoreEntry(scores.list, work));
   }
   scores.readError = picks.readError;
   console::CloseTextFile(picks);
@@ -120,7 +156,7 @@ void JoinShare(StandingList& share) {
     Standings.Blocks.push_back(std::move(block));
   Standings.Count = first + share.Count;
   for (auto& [total, numbers] : share.Groups) {
-    std::vector<StandingNumber>& group = Standings.Groups[total];
+    std::vector<StandingNumber>& group = Standings.Group(total);
     for (const StandingNumber number : numbers)
       group.push_back(first + number);
   }
@@ -143,10 +179,22 @@ void ScoreInParallel(const console::TextReader& picks, std::size_t threads) {
   }
 }
 
-// What a line of the report holds before the name.
-std::string LineStart(std::int32_t total) {
-  return "After round " + std::to_string(LastRound) + " with " + std::to_string(total) + " points:  ";
-}
+// What a line of the report holds before the name, in a buffer of room to spare: the lines are made by
+// copying whole buffers, each line then starting where the text of the one before it ends.
+struct LineStart {
+  static constexpr std::size_t kRoom = 48;
+  std::array<char, kRoom> text{};
+  std::size_t length = 0;
+
+  explicit LineStart(std::int32_t total) {
+    const std::string start =
+        "After round " + std::to_string(LastRound) + " with " + std::to_string(total) + " points:  ";
+    length = start.copy(text.data(), text.size());
+  }
+};
+
+// The longest line of an entry, its line end included.
+constexpr std::size_t kLongestLine = LineStart::kRoom + kStandingNameLength + kLineEnd.size();
 
 // A group of equal totals as the report lists it: its total, its entries and the place of its first
 // entry among all the entries of the report.
@@ -160,17 +208,16 @@ struct PrintGroup {
 // stands before a group whose total differs from the one before it (from 0 for the first group).
 void AddStandingLines(const std::vector<PrintGroup>& groups, std::size_t from, std::size_t to,
                       std::string& lines) {
-  const std::size_t longestLine =
-      LineStart(std::numeric_limits<std::int32_t>::min()).size() + kStandingNameLength + kLineEnd.size();
-  lines.reserve((to - from) * longestLine + groups.size() * kLineEnd.size());
+  lines.resize((to - from) * kLongestLine + groups.size() * kLineEnd.size());
+  char* out = lines.data();
   auto group = std::upper_bound(groups.begin(), groups.end(), from,
                                 [](std::size_t entry, const PrintGroup& g) { return entry < g.first; }) -
                1;
   for (std::size_t entry = from; entry < to; ++group) {
     if (entry == group->first && group->total != (group == groups.begin() ? 0 : (group - 1)->total))
-      lines += kLineEnd;
+      out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
     // The start of an entry's line is the same for a whole group, so it is made once per group.
-    const std::string lineStart = LineStart(group->total);
+    const LineStart lineStart(group->total);
     const std::vector<StandingNumber>& numbers = *group->numbers;
     const std::size_t last = std::min(to - group->first, numbers.size());
     for (std::size_t i = entry - group->first; i < last; ++i) {
@@ -178,12 +225,16 @@ void AddStandingLines(const std::vector<PrintGroup>& groups, std::size_t from, s
       // the wait for memory behind the writing of the lines before it.
       if (i + kPrefetchDistance < last)
         __builtin_prefetch(&StandingAt(numbers[i + kPrefetchDistance]));
-      lines += lineStart;
-      lines += StandingName(StandingAt(numbers[i]));
-      lines += kLineEnd;
+      const StandingEntry& standing = StandingAt(numbers[i]);
+      std::memcpy(out, lineStart.text.data(), lineStart.text.size());
+      out += lineStart.length;
+      std::memcpy(out, standing.Name.data(), standing.Name.size());
+      out += standing.NameLength;
+      out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
     }
     entry = group->first + last;
   }
+  lines.resize(static_cast<std::size_t>(out - lines.data()));
 }
 
 }  // namespace
@@ -258,6 +309,11 @@ void ReadStandingName(console::TextReader& picks, StandingEntry& work) {
 }
 
 bool ScorePicks(console::TextReader& picks, StandingEntry& work) {
+  console::WholeLines record;
+  if (console::ReadWholeLines(picks, kGames, record)) {
+    work.Total += ScoreWholeRecord(record);
+    return true;
+  }
   for (int round = 1; round <= kRounds; ++round) {
     if (!ScoreRound(picks, round, work))
       return false;
@@ -295,7 +351,7 @@ StandingEntry& StandingAt(StandingNumber number) {
 }
 
 void InsertStanding(StandingNumber number) {
-  Standings.Groups[StandingAt(number).Total].push_back(number);
+  Standings.Group(StandingAt(number).Total).push_back(number);
 }
 
 void PrintStandings() {
