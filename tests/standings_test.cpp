@@ -260,7 +260,8 @@ TEST_F(StandingsTest, InsertStandingPutsEqualTotalsAfterTheEarlierOnes) {
   // More players than one block of entries holds, with totals in every order, some of them a multiple of
   // 256 apart.
   std::vector<std::int32_t> totals;
-  for (int player = 0; player < 10000; ++player)
+  const auto players = static_cast<int>(console::kLargePageElements<StandingEntry> + 5000);
+  for (int player = 0; player < players; ++player)
     totals.push_back((player * 7919) % 23 - 11 + player % 3 * 256 + (player == 5000 ? 70000 : 0));
   for (std::size_t player = 0; player < totals.size(); ++player) {
     StandingEntry entry;

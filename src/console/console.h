@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace console {
@@ -97,6 +98,29 @@ std::string ProgramPath();
 // Seconds and nanoseconds of the clock, for seeding.
 std::uint64_t ClockSeed();
 
+// ---- Memory ----
+
+// Big tables that fill as they are written come in pieces of this size, aligned to it and backed by pages
+// of this size where the system has them, so that filling one costs a page fault every 2 MiB rather than
+// every 4 KiB.
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// kLargePage bytes, whatever they hold.
+void* AllocateLargePage();
+struct ReleaseLargePage {
+  void operator()(void* memory) const;
+};
+// An array that fills one large page, of a type whose objects exist in memory as soon as it is allocated
+// (a plain aggregate); its elements are to be written before they are read.
+template <typename T>
+using LargePageArray = std::unique_ptr<T[], ReleaseLargePage>;
+template <typename T>
+inline constexpr std::size_t kLargePageElements = kLargePage / sizeof(T);
+template <typename T>
+LargePageArray<T> NewLargePageArray() {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  return LargePageArray<T>(static_cast<T*>(AllocateLargePage()));
+}
+
 // ---- Text files ----
 
 // Reads lines in large blocks; a line longer than asked for is cut and the rest skipped, never held.
@@ -131,7 +155,7 @@ void UseWideInstructions(bool use);
 namespace detail {
 // The line content without the CR that ends it, cut to maxLength.
 inline std::string_view FinishLine(std::string_view raw, std::size_t maxLength) {
-  if (!raw.empty() && raw.back() == '\r')
+  if (!raw.empty() && raw.back() == '\r') [[likely]]
     raw.remove_suffix(1);
   return raw.substr(0, maxLength);
 }

@@ -1,10 +1,13 @@
-// The process: its arguments, its own path, the clock, and the run-time error exit.
+// The process: its arguments, its own path, the clock, large memory, and the run-time error exit.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "console/console.h"
 
@@ -32,6 +35,19 @@ std::uint64_t ClockSeed() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void* AllocateLargePage() {
+  void* memory = std::aligned_alloc(kLargePage, kLargePage);
+  if (memory == nullptr)
+    throw std::bad_alloc();
+  // Only advice: where the system has no such pages, the memory comes in small ones.
+  madvise(memory, kLargePage, MADV_HUGEPAGE);
+  return memory;
+}
+
+void ReleaseLargePage::operator()(void* memory) const {
+  std::free(memory);
 }
 
 void SetRunTimeErrorHandler(RunTimeErrorHandler handler) {

@@ -67,7 +67,7 @@ using StandingNumber = std::uint32_t;
 // left over at the end of each share's last block are never given out.
 struct StandingList {
   std::map<std::int32_t, std::vector<StandingNumber>, std::greater<>> Groups;
-  std::vector<std::unique_ptr<StandingEntry[]>> Blocks;
+  std::vector<console::LargePageArray<StandingEntry>> Blocks;
   std::size_t Count = 0;
 
   // The group of a total, made when it is new. The groups found last are kept by total in a small table

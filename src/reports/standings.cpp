@@ -15,7 +15,7 @@ std::int32_t PlayerCount = 0;
 namespace {
 
 // Entries are stored in blocks of this many.
-constexpr std::size_t kBlockEntries = 4096;
+constexpr std::size_t kBlockEntries = console::kLargePageElements<StandingEntry>;
 // How many entries ahead the report asks for the memory of the entry it will write.
 constexpr std::size_t kPrefetchDistance = 16;
 
@@ -113,7 +113,7 @@ namespace {
 // A copy of the work entry stored in the list, and its number.
 StandingNumber StoreEntry(StandingList& list, const StandingEntry& work) {
   if (list.Count == list.Blocks.size() * kBlockEntries)
-    list.Blocks.push_back(std::make_unique<StandingEntry[]>(kBlockEntries));
+    list.Blocks.push_back(console::NewLargePageArray<StandingEntry>());
   const auto number = static_cast<StandingNumber>(list.Count++);
   list.Blocks[number / kBlockEntries][number % kBlockEntries] = work;
   return number;
