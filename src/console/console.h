@@ -100,12 +100,14 @@ std::uint64_t ClockSeed();
 
 // ---- Memory ----
 
-// Big tables that fill as they are written come in pieces of this size, aligned to it and backed by pages
-// of this size where the system has them, so that filling one costs a page fault every 2 MiB rather than
-// every 4 KiB.
+// Big tables that fill as they are written come in pieces of this size, aligned to it, so that one that
+// fills a whole piece can have it backed by a page of this size where the system has them: filling it then
+// costs a page fault every 2 MiB rather than every 4 KiB.
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
-// kLargePage bytes, whatever they hold.
-void* AllocateLargePage();
+// kLargePage bytes, whatever they hold: in one large page when the table is to fill them, otherwise in
+// small pages as they are first touched, so that a table that uses only the start of its piece holds only
+// that much memory.
+void* AllocateLargePage(bool filled);
 struct ReleaseLargePage {
   void operator()(void* memory) const;
 };
@@ -116,9 +118,9 @@ using LargePageArray = std::unique_ptr<T[], ReleaseLargePage>;
 template <typename T>
 inline constexpr std::size_t kLargePageElements = kLargePage / sizeof(T);
 template <typename T>
-LargePageArray<T> NewLargePageArray() {
+LargePageArray<T> NewLargePageArray(bool filled) {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-  return LargePageArray<T>(static_cast<T*>(AllocateLargePage()));
+  return LargePageArray<T>(static_cast<T*>(AllocateLargePage(filled)));
 }
 
 // ---- Text files ----

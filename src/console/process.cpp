@@ -37,12 +37,13 @@ std::uint64_t ClockSeed() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-void* AllocateLargePage() {
+void* AllocateLargePage(bool filled) {
   void* memory = std::aligned_alloc(kLargePage, kLargePage);
   if (memory == nullptr)
     throw std::bad_alloc();
   // Only advice: where the system has no such pages, the memory comes in small ones.
-  madvise(memory, kLargePage, MADV_HUGEPAGE);
+  if (filled)
+    madvise(memory, kLargePage, MADV_HUGEPAGE);
   return memory;
 }
 

@@ -110,10 +110,11 @@ std::vector<StandingNumber>& StandingList::Group(std::int32_t total) {
 
 namespace {
 
-// A copy of the work entry stored in the list, and its number.
-StandingNumber StoreEntry(StandingList& list, const StandingEntry& work) {
+// A copy of the work entry stored in the list, and its number. The list of a share of the picks file
+// holds far fewer players than a block, whose memory it then takes only as far as it goes.
+StandingNumber StoreEntry(StandingList& list, const StandingEntry& work, bool share = false) {
   if (list.Count == list.Blocks.size() * kBlockEntries)
-    list.Blocks.push_back(console::NewLargePageArray<StandingEntry>());
+    list.Blocks.push_back(console::NewLargePageArray<StandingEntry>(!share));
   const auto number = static_cast<StandingNumber>(list.Count++);
   list.Blocks[number / kBlockEntries][number % kBlockEntries] = work;
   return number;
@@ -142,7 +143,7 @@ void ScoreShare(const console::RecordShare& share, ShareScores& scores) {
       scores.shortPlayer = work;
       break;
     }
-    scores.list.Group(work.Total).push_back(StoreEntry(scores.list, work));
+    scores.list.Group(work.Total).push_back(StoreEntry(scores.list, work, true));
   }
   scores.readError = picks.readError;
   console::CloseTextFile(picks);
