@@ -30,18 +30,15 @@ summary() {
   sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
 }
 
-# The report is removed before each run, so that neither the report nor the copy pays for emptying an
-# old file of the same size.
+# The report and the copy are removed before each timed run, and outside it, so that neither pays for
+# emptying or removing an old file of the same size.
 standings() {
-  rm -f out.txt
   printf 'Pout.txt\n \033' | "$@" "$hooplan"
 }
 all_picks() {
-  rm -f out.txt
   printf 'Aout.txt\n \033' | "$hooplan"
 }
 copy_report() {
-  rm -f copy.txt
   cp out.txt copy.txt
 }
 one_core() { taskset -c 0 "$@"; }
@@ -72,9 +69,11 @@ for players in "${sizes[@]}"; do
   fi
   cd "$pool"
   # One run of each first, so that every timed run finds the file in the page cache.
+  rm -f out.txt
   standings
   check "the standings of $players players" "  There are $players total players."
   wc -l HOOPLAN.DAT >/dev/null
+  rm -f out.txt
   all_picks
   check "the all picks report of $players players" "*************************  $(head -n 1 HOOPLAN.DAT | tr -d '\r') *************************"
   declare -A times=()
@@ -83,28 +82,30 @@ for players in "${sizes[@]}"; do
   rm -f out.txt
   sync
   for ((run = 1; run <= runs; run++)); do
+    rm -f out.txt
     times[p]+="$(elapsed standings) "
     times[wc]+="$(elapsed wc -l HOOPLAN.DAT) "
   done
   for ((run = 1; run <= runs; run++)); do
+    rm -f out.txt
     times[p1]+="$(elapsed standings one_core) "
     times[wc1]+="$(elapsed one_core wc -l HOOPLAN.DAT) "
   done
   for ((run = 1; run <= runs; run++)); do
+    rm -f out.txt
     times[p2]+="$(elapsed standings two_cores) "
   done
   # Each run of A and of cp starts with nothing of the reports before it waiting for the disk, so that
   # the kernel's writing back of gigabytes holds up neither.
-  all_picks
-  sync
   for ((run = 1; run <= runs; run++)); do
+    rm -f out.txt
+    sync
     times[a]+="$(elapsed all_picks) "
     sync
     times[cp]+="$(elapsed copy_report) "
     rm -f copy.txt
     sync
   done
-  rm -f copy.txt
   for key in p wc p1 wc1 p2 a cp; do
     figures[$players.$key]=$(printf '%s\n' ${times[$key]} | summary)
   done
