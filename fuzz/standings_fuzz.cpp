@@ -1,5 +1,6 @@
 // The pool standings built from a picks file with any content, the report written to a file: every whole
 // record is scored, and a short last record is reported and ends the session.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,40 @@ Outcome RunStandings(std::string_view content) {
   return {written, written ? ReadFile("REPORT.TXT") : "", ScreenText(), RunFlag, PlayerCount};
 }
 
+// The report that the pool of WritePool gives for the lines of a picks file made only of whole records,
+// worked out from a plain split of the file: each pick against the winner of its game in the first round
+// (the later rounds have none yet, so an empty pick scores there), highest total first, equal totals in
+// file order.
+std::string ExpectedReport(const std::vector<std::string>& lines) {
+  const std::vector<std::string> field = TestField();
+  const std::vector<int> weights = {1, 2, 4, 8, 16, 32};
+  std::vector<std::pair<int, std::string>> players;
+  for (std::size_t first = 0; first < lines.size(); first += kRecordLines) {
+    int total = 0;
+    std::size_t pick = first + 1;
+    for (int round = 1; round <= kRounds; ++round) {
+      for (int game = 1; game <= GamesInRound(round); ++game, ++pick) {
+        const std::string winner = round == 1 ? field[2 * game - 2] : "";
+        if (StripQuotes(std::string_view(lines[pick]).substr(0, kTeamNameLength)) == winner)
+          total += weights[round - 1];
+      }
+    }
+    const std::string name = StripQuotes(std::string_view(lines[first]).substr(0, kStandingNameLength));
+    players.emplace_back(total, name.substr(0, kStandingNameLength));
+  }
+  std::stable_sort(players.begin(), players.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string report = "  There are " + std::to_string(players.size()) + " total players.\r\n\r\n";
+  int previous = 0;
+  for (const auto& [total, name] : players) {
+    if (total != previous)
+      report += "\r\n";
+    report += "After round 1 with " + std::to_string(total) + " points:  " + name + "\r\n";
+    previous = total;
+  }
+  return report;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("not every record was read");
   if (whole && !single.written)
     Fail("no report was written");
+  if (whole && lines > 0 && single.report != ExpectedReport(ReferenceLines(content, kLineLength)))
+    Fail("the standings differ from the scoring of a plain split of the file");
   Outcome several;
   OnSeveralThreads(content, [&] { several = RunStandings(content); });
   if (several != single)
