@@ -186,7 +186,9 @@ inline std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) 
 // The next count lines when all of them lie whole in the block, each with its line feed: the text of
 // the block and the positions of their line feeds in it, the first line starting at the reader's
 // position, which moves past them. False, with nothing read, when they do not; they are then read one at a
-// time. The views hold until the next read from the same reader.
+// time. The views hold until the next read from the same reader, and kWholeLineSlack characters may be
+// read past the end of any of them, so that a line can be taken in wide pieces whatever its length.
+inline constexpr std::size_t kWholeLineSlack = 32;
 struct WholeLines {
   const char* text = nullptr;
   std::size_t start = 0;

@@ -310,7 +310,7 @@ bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
   }
   reader.fd = fd;
   if (!reader.block)
-    reader.block = std::make_unique<char[]>(kBlockSize);
+    reader.block = std::make_unique<char[]>(kBlockSize + kWholeLineSlack);
   reader.position = 0;
   reader.filled = 0;
   reader.physicalEnd = false;

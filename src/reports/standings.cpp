@@ -1,6 +1,9 @@
 // The pool standings: every player of the picks file scored against the results, highest total first.
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bracket/bracket.h"
 #include "console/console.h"
@@ -29,10 +32,15 @@ constexpr std::size_t kPartsPerShare = 4;
 std::size_t standingsThreads = 1;
 
 // A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
-// taken from any place that a pick of at most kTeamNameLength characters reaches.
+// taken from any place that a pick of at most kTeamNameLength characters reaches, and the whole can be
+// compared with the start of a line in the block in two 16-character steps.
+constexpr std::size_t kPaddedLength = console::kWholeLineSlack;
+static_assert(kPaddedLength >= kTeamNameLength + kWord);
 struct PaddedTeam {
-  std::array<char, kTeamNameLength + kWord> text{};
+  std::array<char, kPaddedLength> text{};
   std::size_t length = 0;
+  // A bit for each character that a pick equal to the winner has.
+  std::uint32_t characters = 0;
 };
 
 // The winners of BracketTable, padded, for the build in progress.
@@ -56,6 +64,7 @@ void PadWinners() {
       // A pick is cut to kTeamNameLength characters, so a longer winner keeps its length and matches none.
       std::copy_n(winner.begin(), std::min(winner.size(), kTeamNameLength), padded.text.begin());
       padded.length = winner.size();
+      padded.characters = (std::uint32_t{1} << std::min(winner.size(), kTeamNameLength)) - 1;
     }
   }
   std::size_t pick = 0;
@@ -87,14 +96,31 @@ bool PickedWinner(std::string_view pick, const PaddedTeam& winner) {
   return difference == 0;
 }
 
+// The same for a pick that lies in the reader's block, whose characters are compared in two steps of 16
+// whatever its length.
+bool PickInBlockIsWinner(std::string_view pick, const PaddedTeam& winner) {
+#if defined(__SSE2__)
+  constexpr std::size_t kLane = sizeof(__m128i);
+  const auto equal = [&](std::size_t at) {
+    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pick.data() + at));
+    const __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i*>(winner.text.data() + at));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(characters, expected)));
+  };
+  const std::uint32_t same = equal(0) | equal(kLane) << kLane;
+  return (pick.size() == winner.length) & ((same & winner.characters) == winner.characters);
+#else
+  return PickedWinner(pick, winner);
+#endif
+}
+
 // The points of a record's picks that lie whole in the reader's block, all scored in one pass.
 std::int32_t ScoreWholeRecord(const console::WholeLines& picks) {
   std::int32_t total = 0;
   for (std::size_t game = 0; game < kGames; ++game) {
     const std::string_view pick = QuotesStripped(picks.Line(game, kTeamNameLength));
     // Masked rather than branched on, for the same reason as in PickedWinner.
-    total +=
-        gameScorings[game].weight & -static_cast<std::int32_t>(PickedWinner(pick, gameScorings[game].winner));
+    total += gameScorings[game].weight &
+             -static_cast<std::int32_t>(PickInBlockIsWinner(pick, gameScorings[game].winner));
   }
   return total;
 }
