@@ -101,6 +101,7 @@ bool PickedWinner(std::string_view pick, const PaddedTeam& winner) {
 bool PickInBlockIsWinner(std::string_view pick, const PaddedTeam& winner) {
 #if defined(__SSE2__)
   constexpr std::size_t kLane = sizeof(__m128i);
+  static_assert(2 * kLane == kPaddedLength);
   const auto equal = [&](std::size_t at) {
     const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pick.data() + at));
     const __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i*>(winner.text.data() + at));
