@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 
 #include "console/console.h"
@@ -180,6 +184,23 @@ TEST_F(ConsoleTest, AppendingContinuesTheReadableText) {
     console::WriteLine(writer, "more");
     console::CloseTextFile(writer);
     EXPECT_EQ(ReadFile("PICKS.DAT"), c.after) << c.what;
+  }
+}
+
+// A report's big tables are given back to the system as soon as they are released, touched or not, so that
+// reports made one after another in a session hold no more memory than one of them.
+TEST_F(ConsoleTest, ALargePageIsAlignedAndGoesBackToTheSystemWhenReleased) {
+  const auto smallPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (const bool filled : {false, true}) {
+    char* const page = static_cast<char*>(console::AllocateLargePage(filled));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(page) % console::kLargePage, 0u);
+    std::fill_n(page, console::kLargePage, 'x');
+    console::ReleaseLargePage{}(page);
+    for (const std::size_t at : {std::size_t{0}, console::kLargePage - smallPage}) {
+      unsigned char resident = 0;
+      EXPECT_EQ(mincore(page + at, smallPage, &resident), -1) << filled << " " << at;
+      EXPECT_EQ(errno, ENOMEM);
+    }
   }
 }
 

@@ -106,7 +106,7 @@ std::uint64_t ClockSeed();
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // kLargePage bytes, whatever they hold: in one large page when the table is to fill them, otherwise in
 // small pages as they are first touched, so that a table that uses only the start of its piece holds only
-// that much memory.
+// that much memory. Released, it goes back to the system at once.
 void* AllocateLargePage(bool filled);
 struct ReleaseLargePage {
   void operator()(void* memory) const;

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -38,9 +38,18 @@ std::uint64_t ClockSeed() {
 }
 
 void* AllocateLargePage(bool filled) {
-  void* memory = std::aligned_alloc(kLargePage, kLargePage);
-  if (memory == nullptr)
+  // Mapped on its own rather than taken from the heap, which would keep the pages that a report touched
+  // for the next one: twice the size is mapped, and what lies around the aligned piece is unmapped again.
+  void* const mapped =
+      mmap(nullptr, 2 * kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED)
     throw std::bad_alloc();
+  char* const start = static_cast<char*>(mapped);
+  const std::size_t lead = (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
+  char* const memory = start + lead;
+  if (lead > 0)
+    munmap(start, lead);
+  munmap(memory + kLargePage, kLargePage - lead);
   // Only advice: where the system has no such pages, the memory comes in small ones.
   if (filled)
     madvise(memory, kLargePage, MADV_HUGEPAGE);
@@ -48,7 +57,7 @@ void* AllocateLargePage(bool filled) {
 }
 
 void ReleaseLargePage::operator()(void* memory) const {
-  std::free(memory);
+  munmap(memory, kLargePage);
 }
 
 void SetRunTimeErrorHandler(RunTimeErrorHandler handler) {
