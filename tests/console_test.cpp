@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "console/console.h"
 #include "support.h"
@@ -187,13 +189,32 @@ TEST_F(ConsoleTest, AppendingContinuesTheReadableText) {
   }
 }
 
+// The flags that the system keeps for the memory at address, as /proc/self/smaps lists them.
+std::string MemoryFlags(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long start = 0;
+    unsigned long end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2)
+      inside = start <= at && at < end;
+    else if (inside && line.starts_with("VmFlags:"))
+      return line + " ";
+  }
+  return "";
+}
+
 // A report's big tables are given back to the system as soon as they are released, touched or not, so that
-// reports made one after another in a session hold no more memory than one of them.
+// reports made one after another in a session hold no more memory than one of them; one that fills its
+// piece asks for a large page, and one that does not asks for small ones, also where the system would
+// otherwise back any memory with large pages.
 TEST_F(ConsoleTest, ALargePageIsAlignedAndGoesBackToTheSystemWhenReleased) {
   const auto smallPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   for (const bool filled : {false, true}) {
     char* const page = static_cast<char*>(console::AllocateLargePage(filled));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(page) % console::kLargePage, 0u);
+    EXPECT_NE(MemoryFlags(page).find(filled ? " hg " : " nh "), std::string::npos) << filled;
     std::fill_n(page, console::kLargePage, 'x');
     console::ReleaseLargePage{}(page);
     for (const std::size_t at : {std::size_t{0}, console::kLargePage - smallPage}) {

@@ -50,9 +50,10 @@ void* AllocateLargePage(bool filled) {
   if (lead > 0)
     munmap(start, lead);
   munmap(memory + kLargePage, kLargePage - lead);
-  // Only advice: where the system has no such pages, the memory comes in small ones.
-  if (filled)
-    madvise(memory, kLargePage, MADV_HUGEPAGE);
+  // Only advice: where the system has no such pages, the memory comes in small ones. A table that is not to
+  // fill its piece asks for small pages, which a system that backs any memory with large pages where it
+  // can would not give it otherwise.
+  madvise(memory, kLargePage, filled ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   return memory;
 }
 
