@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "pool_format/tournament.h"
+
 namespace {
 
-constexpr int kRounds = 6;
-constexpr int kFieldSize = 64;
 constexpr std::size_t kBufferSize = std::size_t{1} << 22;
 
 const std::array<const char*, 8> kPlaces = {"Ashford",  "Brookvale", "Cedar Bay", "Dunmore",
@@ -26,7 +26,7 @@ const std::array<const char*, 10> kLastNames = {"Abernathy", "Brightwater", "Cal
                                                 "Ellsworth", "Fairbanks",   "Greenleaf", "Holloway",
                                                 "Ivers",     "Jansen"};
 
-using Bracket = std::array<std::array<std::string, kFieldSize + 1>, kRounds + 1>;
+using Bracket = std::array<std::array<std::string, pool::kTeams + 1>, pool::kRounds + 1>;
 
 // A small, fast generator; the pools only need to look varied and be the same on every run.
 struct Random {
@@ -78,8 +78,8 @@ void Close(Output& out) {
 
 // Rows 1 to 6 played on row 0, each game won by either team at random.
 void PlayBracket(Bracket& bracket, Random& random) {
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= (kFieldSize >> round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       bracket[round][game] = bracket[round - 1][2 * game - (random.Next() & 1)];
   }
 }
@@ -97,18 +97,18 @@ int main(int argc, char** argv) {
   Random random{static_cast<std::uint64_t>(players)};
 
   Bracket season;
-  for (int slot = 1; slot <= kFieldSize; ++slot)
+  for (int slot = 1; slot <= pool::kTeams; ++slot)
     season[0][slot] = std::string(kPlaces[(slot - 1) / 8]) + " " + kMascots[(slot - 1) % 8];
   PlayBracket(season, random);
-  for (int round = 0; round <= kRounds; ++round) {
+  for (int round = 0; round <= pool::kRounds; ++round) {
     Output out =
         Open(folder / (round == 0 ? std::string("FIELD.DAT") : "ROUND" + std::to_string(round) + ".DAT"));
-    for (int slot = 1; slot <= (round == 0 ? kFieldSize : kFieldSize >> round); ++slot)
+    for (int slot = 1; slot <= pool::GamesInRound(round); ++slot)
       out.Line(season[round][slot]);
     Close(out);
   }
   Output weights = Open(folder / "WEIGHTS.DAT");
-  for (int round = 1; round <= kRounds; ++round)
+  for (int round = 1; round <= pool::kRounds; ++round)
     weights.Line(std::to_string(round));
   Close(weights);
 
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
                kLastNames[(draw >> 8) % kLastNames.size()] + " " + std::to_string(number) + " [" +
                std::to_string(100 + (draw >> 16) % 100) + "]");
     PlayBracket(player, random);
-    for (int round = 1; round <= kRounds; ++round) {
-      for (int game = 1; game <= (kFieldSize >> round); ++game)
+    for (int round = 1; round <= pool::kRounds; ++round) {
+      for (int game = 1; game <= pool::GamesInRound(round); ++game)
         picks.Line(player[round][game]);
     }
   }

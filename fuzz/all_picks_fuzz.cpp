@@ -10,8 +10,10 @@
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "picks/picks.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 using namespace fuzz_support;
 
@@ -23,7 +25,7 @@ constexpr char kReportName[] = "REPORT.TXT";
 std::pair<std::string, std::string> RunAllPicks(std::string_view picks) {
   const InScratchFolder scratch;
   WriteField();
-  WriteFile(kPicksFileName, picks);
+  WriteFile(pool::kPicksFileName, picks);
   StartSession();
   LoadAllRounds();
   console::QueueKeys(std::string(kReportName) + "\n");
@@ -45,9 +47,10 @@ std::size_t ReportLines(std::string_view picks) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::size_t pageLines = ReportLines(std::string(kRecordLines, '\n'));
+  static const std::size_t pageLines = ReportLines(std::string(pool::kRecordLines, '\n'));
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const std::size_t records = (ReferenceLines(content, kLineLength).size() + kRecordLines - 1) / kRecordLines;
+  const std::size_t records =
+      (ReferenceLines(content, pool::kLineLength).size() + pool::kRecordLines - 1) / pool::kRecordLines;
   const auto single = RunAllPicks(content);
   if (static_cast<std::size_t>(std::count(single.first.begin(), single.first.end(), '\n')) !=
       records * pageLines)

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/record_shares.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 namespace fuzz_support {

@@ -9,7 +9,10 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "fuzz_support.h"
-#include "shell/shell.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 
 using namespace fuzz_support;
 
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   int highestPresent = -1;
   std::string_view field;
-  for (int round = 0; round <= kRounds; ++round) {
+  for (int round = 0; round <= pool::kRounds; ++round) {
     const std::size_t end = rest.find(kFileSeparator);
     const std::string_view content = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + kFileSeparator.size());
@@ -53,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (LastRound > highestPresent)
     Fail("LastRound names a results file that does not exist");
   if (RunFlag && highestPresent >= 0 && (present & 1u)) {
-    const std::vector<std::string> lines = ReferenceLines(field, kTeamNameLength);
-    for (int slot = 1; slot <= kFieldSize; ++slot) {
-      if (BracketTable[0][slot] != StripQuotes(lines[slot - 1]))
+    const std::vector<std::string> lines = ReferenceLines(field, pool::kTeamNameLength);
+    for (int slot = 1; slot <= pool::kTeams; ++slot) {
+      if (BracketTable[0][slot] != pool::StripQuotes(lines[slot - 1]))
         Fail("a team of the field is not its line as read");
     }
   }

@@ -11,8 +11,12 @@
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "picks/picks.h"
+#include "pool_format/file_names.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "pool_format/tournament.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 using namespace fuzz_support;
 
@@ -25,7 +29,7 @@ void WritePool() {
   for (std::size_t k = 0; k < field.size(); k += 2)
     winners += field[k] + "\r\n";
   WriteFile("ROUND1.DAT", winners);
-  WriteFile(kWeightsFileName, "1\r\n2\r\n4\r\n8\r\n16\r\n32\r\n");
+  WriteFile(pool::kWeightsFileName, "1\r\n2\r\n4\r\n8\r\n16\r\n32\r\n");
 }
 
 // What the standings left: the report, the screen, the end of the session or not, the players read.
@@ -41,7 +45,7 @@ struct Outcome {
 Outcome RunStandings(std::string_view content) {
   const InScratchFolder scratch;
   WritePool();
-  WriteFile(kPicksFileName, content);
+  WriteFile(pool::kPicksFileName, content);
   StartSession();
   LoadAllRounds();
   console::QueueKeys("REPORT.TXT\n");
@@ -60,17 +64,17 @@ std::string ExpectedReport(const std::vector<std::string>& lines) {
   const std::vector<std::string> field = TestField();
   const std::vector<int> weights = {1, 2, 4, 8, 16, 32};
   std::vector<std::pair<int, std::string>> players;
-  for (std::size_t first = 0; first < lines.size(); first += kRecordLines) {
+  for (std::size_t first = 0; first < lines.size(); first += pool::kRecordLines) {
     int total = 0;
     std::size_t pick = first + 1;
-    for (int round = 1; round <= kRounds; ++round) {
-      for (int game = 1; game <= GamesInRound(round); ++game, ++pick) {
+    for (int round = 1; round <= pool::kRounds; ++round) {
+      for (int game = 1; game <= pool::GamesInRound(round); ++game, ++pick) {
         const std::string winner = round == 1 ? field[2 * game - 2] : "";
-        if (StripQuotes(std::string_view(lines[pick]).substr(0, kTeamNameLength)) == winner)
+        if (pool::StripQuotes(std::string_view(lines[pick]).substr(0, pool::kTeamNameLength)) == winner)
           total += weights[round - 1];
       }
     }
-    const std::string name = StripQuotes(std::string_view(lines[first]).substr(0, kStandingNameLength));
+    const std::string name = pool::StripQuotes(std::string_view(lines[first]).substr(0, kStandingNameLength));
     players.emplace_back(total, name.substr(0, kStandingNameLength));
   }
   std::stable_sort(players.begin(), players.end(),
@@ -91,15 +95,15 @@ std::string ExpectedReport(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   const Outcome single = RunStandings(content);
-  const std::size_t lines = ReferenceLines(content, kLineLength).size();
-  const bool whole = lines % kRecordLines == 0;
+  const std::size_t lines = ReferenceLines(content, pool::kLineLength).size();
+  const bool whole = lines % pool::kRecordLines == 0;
   if (single.runFlag != whole)
     Fail("a short record was not reported, or a whole one was");
-  if (static_cast<std::size_t>(single.players) != (lines + kRecordLines - 1) / kRecordLines)
+  if (static_cast<std::size_t>(single.players) != (lines + pool::kRecordLines - 1) / pool::kRecordLines)
     Fail("not every record was read");
   if (whole && !single.written)
     Fail("no report was written");
-  if (whole && lines > 0 && single.report != ExpectedReport(ReferenceLines(content, kLineLength)))
+  if (whole && lines > 0 && single.report != ExpectedReport(ReferenceLines(content, pool::kLineLength)))
     Fail("the standings differ from the scoring of a plain split of the file");
   Outcome several;
   OnSeveralThreads(content, [&] { several = RunStandings(content); });

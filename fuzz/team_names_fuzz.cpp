@@ -11,8 +11,10 @@
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "picks/picks.h"
+#include "pool_format/file_names.h"
+#include "pool_format/tournament.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 using namespace fuzz_support;
 
@@ -22,8 +24,8 @@ namespace {
 // name is the Escape character from a back-out.
 void PickFirstTeams() {
   PicksTable[0] = BracketTable[0];
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       PicksTable[round][game] = PicksTable[round - 1][2 * game - 1];
   }
 }
@@ -42,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& team : field)
     fieldFile += team + "\r\n";
   WriteFile(RoundFileNames[0], fieldFile);
-  WriteFile(kWeightsFileName, "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
+  WriteFile(pool::kWeightsFileName, "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
   LoadAllRounds();
   if (!RunFlag || LastRound != 0)
     Fail("the field did not load");
   const TeamName name = BracketTable[0][1];
 
-  console::QueueKeys(std::string(GamesInRound(1), '1'));
+  console::QueueKeys(std::string(pool::GamesInRound(1), '1'));
   if (!RunGuarded(EnterResults))
     Fail("results entry ended in a run-time error");
   if (!RunFlag || LastRound != 1 || BracketTable[1][1] != name)
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PickFirstTeams();
   console::TextWriter picks;
   int error;
-  if (!console::CreateTextFile(picks, kPicksFileName, error))
+  if (!console::CreateTextFile(picks, pool::kPicksFileName, error))
     Fail("the picks file could not be created");
   WritePlayerRecord(picks, RecordFile::kPicksFile);
   console::CloseTextFile(picks);
@@ -67,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("the standings ended in a run-time error");
   // Every game of round 1 scores a point; an empty name also matches the empty winners of the rounds
   // not played yet.
-  int points = GamesInRound(1);
-  for (int round = 2; round <= kRounds; ++round)
+  int points = pool::GamesInRound(1);
+  for (int round = 2; round <= pool::kRounds; ++round)
     points += BracketTable[round][1] == name ? 1 : 0;
   const std::string standing = "After round 1 with " + std::to_string(points) + " points:  P\r\n";
   if (ReadFile("REPORT.TXT").find(standing) == std::string::npos)

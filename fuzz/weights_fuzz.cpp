@@ -10,8 +10,10 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "fuzz_support.h"
+#include "pool_format/file_names.h"
+#include "pool_format/tournament.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 using namespace fuzz_support;
 
@@ -55,10 +57,10 @@ bool ParseWeight(std::string_view word, std::int16_t& weight) {
   return true;
 }
 
-Outcome ExpectedWeights(std::string_view text, std::array<std::int16_t, kRounds + 1>& weights) {
+Outcome ExpectedWeights(std::string_view text, std::array<std::int16_t, pool::kRounds + 1>& weights) {
   text = text.substr(0, text.find(console::kEndOfText));
   std::size_t at = 0;
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     if (at >= text.size())
       return Outcome::kShort;
     while (at < text.size() && IsSeparator(text[at]))
@@ -81,10 +83,10 @@ Outcome ExpectedWeights(std::string_view text, std::array<std::int16_t, kRounds 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   const InScratchFolder scratch;
-  WriteFile(kWeightsFileName, content);
+  WriteFile(pool::kWeightsFileName, content);
   StartSession();
   Weights.fill(0);
-  std::array<std::int16_t, kRounds + 1> expected{};
+  std::array<std::int16_t, pool::kRounds + 1> expected{};
   const Outcome outcome = ExpectedWeights(content, expected);
   int code = 0;
   const bool finished = RunGuarded(LoadWeights, &code);
@@ -101,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case Outcome::kRead:
       if (!finished || !RunFlag)
         Fail("a good weights file was not read");
-      for (int round = 1; round <= kRounds; ++round) {
+      for (int round = 1; round <= pool::kRounds; ++round) {
         if (Weights[round] != expected[round])
           Fail("a weight is not the number its line holds");
       }

@@ -10,6 +10,9 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
+#include "pool_format/file_names.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -29,8 +32,8 @@ class AddPlayersTest : public PoolTest {
 // All 63 games picked with the same key, each round confirmed at its review.
 std::string AllPicks(char key) {
   std::string keys;
-  for (int round = 1; round <= kRounds; ++round)
-    keys += std::string(GamesInRound(round), key) + "y\n";
+  for (int round = 1; round <= pool::kRounds; ++round)
+    keys += std::string(pool::GamesInRound(round), key) + "y\n";
   return keys;
 }
 
@@ -38,9 +41,9 @@ std::string AllPicks(char key) {
 std::vector<std::string> Record(const std::string& name, char key) {
   std::vector<std::string> lines = {name};
   const auto field = TestField();
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     const int span = 1 << round;
-    for (int game = 1; game <= GamesInRound(round); ++game)
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       lines.push_back(field[key == '1' ? (game - 1) * span : game * span - 1]);
   }
   return lines;
@@ -54,7 +57,7 @@ std::size_t LineCount(const std::string& text) {
 }
 
 TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
-  WriteFile(kPicksFileName, "");
+  WriteFile(pool::kPicksFileName, "");
   console::QueueKeys("Pat Doe [151]\n" + AllPicks('1') + "y\n" + "y\n" + "Lee Roe\n" + AllPicks('2') +
                      "yes\n" + "n\n");
   AddPlayersInteractively();
@@ -64,7 +67,7 @@ TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
     expected.push_back(line);
   EXPECT_EQ(expected[64], "Lee Roe");
   EXPECT_EQ(expected[127], "Team 64");
-  const std::string file = ReadFile(kPicksFileName);
+  const std::string file = ReadFile(pool::kPicksFileName);
   EXPECT_EQ(LineCount(file), 128u);
   EXPECT_EQ(file, CrLfLines(expected));
   const std::vector<std::string> screen = {
@@ -79,11 +82,11 @@ TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
 
 TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
   const std::string before = CrLfLines(Record("Old Hand", '2'));
-  WriteFile(kPicksFileName, before);
+  WriteFile(pool::kPicksFileName, before);
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "\n" + "n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_EQ(ReadFile(kPicksFileName), before);
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), before);
   const std::vector<std::string> screen = {
       "",
       "  Are you satisfied with all responses for Pat Doe?",
@@ -95,11 +98,11 @@ TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
 }
 
 TEST_F(AddPlayersTest, EmptyNameAfterAnotherPlayerClosesTheFile) {
-  WriteFile(kPicksFileName, "");
+  WriteFile(pool::kPicksFileName, "");
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "y\n" + "\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_EQ(ReadFile(kPicksFileName), CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), CrLfLines(Record("Pat Doe", '1')));
   EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{
                                    "",
                                    "  Enter the player's name or just hit return to exit:",
@@ -111,7 +114,7 @@ TEST_F(AddPlayersTest, MissingFileDeclinedUnderTheMenu) {
   console::QueueKeys("in\n ");
   MainMenu();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_FALSE(FileExists(kPicksFileName));
+  EXPECT_FALSE(FileExists(pool::kPicksFileName));
   EXPECT_TRUE(RunFlag);
   const std::vector<std::string> expected = {
       "  C) Create a .BKT file of your picks",
@@ -129,8 +132,8 @@ TEST_F(AddPlayersTest, MissingFileCreatedAndLeftEmpty) {
   console::QueueKeys("Y\n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_TRUE(FileExists(kPicksFileName));
-  EXPECT_EQ(ReadFile(kPicksFileName), "");
+  EXPECT_TRUE(FileExists(pool::kPicksFileName));
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), "");
   EXPECT_EQ(console::ScreenLine(2), "  Enter the player's name or just hit return to exit:");
 }
 
@@ -159,19 +162,19 @@ TEST_F(AddPlayersTest, FailedCreateIsReported) {
   };
   EXPECT_EXIT(AddAsUnprivilegedUser(1, expected), ::testing::ExitedWithCode(0), "");
   chmod(".", 0700);
-  EXPECT_FALSE(FileExists(kPicksFileName));
+  EXPECT_FALSE(FileExists(pool::kPicksFileName));
 }
 
 TEST_F(AddPlayersTest, PicksFileThatOnlyTakesWritingIsAppendedTo) {
   const std::string before = CrLfLines(Record("Old Hand", '2'));
-  WriteFile(kPicksFileName, before);
-  chmod(kPicksFileName, 0222);
+  WriteFile(pool::kPicksFileName, before);
+  chmod(pool::kPicksFileName, 0222);
   chmod(".", 0755);
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "n\n");
   EXPECT_EXIT(AddAsUnprivilegedUser(3, {"  Player Pat Doe added to picks file."}),
               ::testing::ExitedWithCode(0), "");
   chmod(".", 0700);
-  EXPECT_EQ(ReadFile(kPicksFileName), before + CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), before + CrLfLines(Record("Pat Doe", '1')));
 }
 
 // An existing picks file that cannot be opened is reported with its error and never offered for
@@ -184,17 +187,17 @@ TEST_F(AddPlayersTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndKept) {
         "", "  Unable to open file HOOPLAN.DAT due to error " + std::to_string(error), "", ""};
     EXPECT_EQ(ScreenLines(1, 4), expected);
     EXPECT_EQ(console::CursorRow(), 4);
-    EXPECT_TRUE(FileExists(kPicksFileName));
+    EXPECT_TRUE(FileExists(pool::kPicksFileName));
   };
-  std::filesystem::create_directory(kPicksFileName);
+  std::filesystem::create_directory(pool::kPicksFileName);
   check(EISDIR);
-  std::filesystem::remove(kPicksFileName);
-  mkfifo(kPicksFileName, 0666);
+  std::filesystem::remove(pool::kPicksFileName);
+  mkfifo(pool::kPicksFileName, 0666);
   check(EINVAL);
   // Without read access as well as without write access.
-  std::filesystem::remove(kPicksFileName);
-  WriteFile(kPicksFileName, "");
-  chmod(kPicksFileName, 0);
+  std::filesystem::remove(pool::kPicksFileName);
+  WriteFile(pool::kPicksFileName, "");
+  chmod(pool::kPicksFileName, 0);
   chmod(".", 0755);
   console::UseMemoryScreen();
   EXPECT_EXIT(AddAsUnprivilegedUser(1, {"", "  Unable to open file HOOPLAN.DAT due to error 13", "", ""}),
@@ -203,7 +206,7 @@ TEST_F(AddPlayersTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndKept) {
 }
 
 TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeErrorAndLeavesNoPartOfTheRecord) {
-  WriteFile(kPicksFileName, "");
+  WriteFile(pool::kPicksFileName, "");
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n");
   // Files may grow to 200 bytes only: enough for the error report, too little for the record.
   const auto addUnderSizeLimit = [] {
@@ -213,7 +216,7 @@ TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeErrorAndLeavesNoPartOfTheRecord) 
     AddPlayersInteractively();
   };
   EXPECT_EXIT(addUnderSizeLimit(), ::testing::ExitedWithCode(EFBIG), "run-time error 27");
-  EXPECT_EQ(ReadFile(kPicksFileName), "");
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), "");
 }
 
 }  // namespace

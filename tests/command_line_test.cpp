@@ -2,7 +2,7 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;

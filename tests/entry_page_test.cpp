@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "page_writer/pages.h"
+#include "pool_format/tournament.h"
 
 namespace {
 

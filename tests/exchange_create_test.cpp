@@ -6,7 +6,8 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -57,16 +58,16 @@ std::string NameKeys(const std::string& nameLine) {
 // Every game of every round picked with the second team, each round confirmed.
 std::string SecondTeamPicks() {
   std::string keys;
-  for (int round = 1; round <= kRounds; ++round)
-    keys += std::string(GamesInRound(round), '2') + "y\n";
+  for (int round = 1; round <= pool::kRounds; ++round)
+    keys += std::string(pool::GamesInRound(round), '2') + "y\n";
   return keys;
 }
 
 // The record of SecondTeamPicks: game k of round r goes to team k*2^r.
 std::vector<std::string> SecondTeamRecord(const std::string& nameLine) {
   std::vector<std::string> lines{nameLine};
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       lines.push_back(TestField()[(game << round) - 1]);
   }
   return lines;

@@ -9,7 +9,9 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/record.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -36,8 +38,8 @@ std::string Team(int number) {
 // (k-1)*2^r + 1 and the champion is Team 01.
 Lines Record(const std::string& nameLine) {
   Lines lines{nameLine};
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       lines.push_back(Team(((game - 1) << round) + 1));
   }
   return lines;
@@ -47,7 +49,7 @@ Lines Record(const std::string& nameLine) {
 std::size_t PickLine(int round, int game) {
   std::size_t line = 1;
   for (int r = 1; r < round; ++r)
-    line += GamesInRound(r);
+    line += pool::GamesInRound(r);
   return line + game - 1;
 }
 
@@ -91,8 +93,8 @@ TEST_F(ExchangeImportTest, FileMadeWithMenuCIsAddedUnchangedAndDeleted) {
   const Lines earlier = Record("Earlier Player [120]");
   WriteLines("HOOPLAN.DAT", earlier);
   console::QueueKeys("Lorin Vastmoor [151]\nx");
-  for (int round = 1; round <= kRounds; ++round)
-    console::QueueKeys(std::string(GamesInRound(round), '2') + "y\n");
+  for (int round = 1; round <= pool::kRounds; ++round)
+    console::QueueKeys(std::string(pool::GamesInRound(round), '2') + "y\n");
   console::QueueKeys("y\n");
   CreateExchangeFile();
   const std::string made = ReadFile("LORINVAS.BKT");
@@ -187,7 +189,7 @@ TEST_F(ExchangeImportTest, EmptyLineMatchesOnlyATeamWithAnEmptyName) {
   WriteLines("A.BKT", Record("Anna"));
   Lines lines = Record("Anna");
   lines[PickLine(1, 1)] = "";
-  for (int round = 2; round <= kRounds; ++round)
+  for (int round = 2; round <= pool::kRounds; ++round)
     lines[PickLine(round, 1)] = "";
   WriteLines("A.BKT", lines);
   ImportExchangeFiles();
@@ -405,7 +407,7 @@ TEST_F(ExchangeImportTest, HugeLinesAreCutNotHeld) {
   // pick is missing.
   WriteFile("HUGE.BKT", std::string(3 << 20, 'N'));
   ImportExchangeFiles();
-  EXPECT_EQ(PlayerName, std::string(kLineLength, 'N'));
+  EXPECT_EQ(PlayerName, std::string(pool::kLineLength, 'N'));
   EXPECT_EQ(Answer, "");
   EXPECT_EQ(console::ScreenLine(3), "  In round 1 game 1,");
   EXPECT_EQ(console::ScreenLine(console::CursorRow() - 1), "  Skipping BKT file HUGE.BKT - it is screwed up");
@@ -415,7 +417,7 @@ TEST_F(ExchangeImportTest, HugeLinesAreCutNotHeld) {
   lines[PickLine(1, 3)] = Team(5) + std::string(2 << 20, ' ');
   WriteLines("HUGE.BKT", lines);
   ImportExchangeFiles();
-  EXPECT_EQ(Answer, Team(5) + std::string(kLineLength - Team(5).size(), ' '));
+  EXPECT_EQ(Answer, Team(5) + std::string(pool::kLineLength - Team(5).size(), ' '));
   EXPECT_EQ(console::ScreenLine(3), "  In round 1 game 3,");
   EXPECT_EQ(console::ScreenLine(console::CursorRow() - 1), "  Skipping BKT file HUGE.BKT - it is screwed up");
   EXPECT_EQ(ReadFile("HOOPLAN.DAT"), "");

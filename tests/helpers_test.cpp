@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "pool_format/names.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -24,7 +25,7 @@ TEST(StripQuotesTest, RemovesAtMostOneQuoteFromEachEnd) {
       {" \"Team\" ", " \"Team\" "},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(StripQuotes(c.text), c.stripped) << c.text;
+    EXPECT_EQ(pool::StripQuotes(c.text), c.stripped) << c.text;
 }
 
 TEST(UpperCaseTextTest, OnlyLettersAToZChange) {
@@ -39,7 +40,7 @@ TEST(UpperCaseTextTest, OnlyLettersAToZChange) {
       {"", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(UpperCaseText(c.text), c.upper) << c.text;
+    EXPECT_EQ(pool::UpperCaseText(c.text), c.upper) << c.text;
 }
 
 class YesNoQuestionTest : public PoolTest {};

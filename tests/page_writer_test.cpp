@@ -9,6 +9,7 @@
 #include "page_writer/pages.h"
 #include "page_writer/text.h"
 #include "pool_analysis/analysis.h"
+#include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
 
 namespace {
@@ -26,9 +27,9 @@ struct HandPool {
       pool.teams[team] = "Team " + std::to_string(team + 1);
     pool.lastRound = lastRound;
     for (int round = 1; round <= lastRound; ++round)
-      pool.winners.emplace_back(pool::GamesIn(round), 0);
+      pool.winners.emplace_back(pool::GamesInRound(round), 0);
     for (int round = 1; round <= lastRound; ++round) {
-      for (int game = 0; game < pool::GamesIn(round); ++game)
+      for (int game = 0; game < pool::GamesInRound(round); ++game)
         pool.winners[round - 1][game] = static_cast<std::uint8_t>(game << round);
     }
     pool.weights = {1, 2, 4, 8, 16, 32};
@@ -40,7 +41,7 @@ struct HandPool {
     pool.nameText += nameLine;
     pool.nameEnds.push_back(pool.nameText.size());
     for (int round = 1; round <= pool::kRounds; ++round) {
-      for (int game = 0; game < pool::GamesIn(round); ++game)
+      for (int game = 0; game < pool::GamesInRound(round); ++game)
         pool.picks[pool::GameIndex(round, game + 1)].push_back(static_cast<std::uint8_t>(game << round));
     }
     analysis::PlayerResult result;

@@ -5,9 +5,10 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "console/record_shares.h"
+#include "pool_format/record.h"
 #include "report_pools.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -75,7 +76,7 @@ void PrintTo(const PicksFileCase& picksFile, std::ostream* out) {
 
 std::vector<PicksFileCase> TrickyPicksFiles() {
   const std::string players = Players(24);
-  const std::size_t record = kRecordLines;
+  const std::size_t record = pool::kRecordLines;
   return {
       {"empty", ""},
       {"only_an_end_mark", std::string(1, kEndOfText) + players},

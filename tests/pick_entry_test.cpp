@@ -3,7 +3,8 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -15,7 +16,7 @@ class PickEntryTest : public PoolTest {
   void SetUp() override {
     PoolTest::SetUp();
     const auto field = TestField();
-    for (int slot = 1; slot <= kFieldSize; ++slot)
+    for (int slot = 1; slot <= pool::kTeams; ++slot)
       BracketTable[0][slot] = field[slot - 1];
     PlayerName = "Pat Doe";
   }
@@ -23,21 +24,21 @@ class PickEntryTest : public PoolTest {
 
 // Every game of the round picked with the same key, then the review answered yes.
 std::string ConfirmedRound(int round, char key) {
-  return std::string(GamesInRound(round), key) + "y\n";
+  return std::string(pool::GamesInRound(round), key) + "y\n";
 }
 
 // All six rounds picked with the same key and confirmed.
 std::string ConfirmedBracket(char key) {
   std::string keys;
-  for (int round = 1; round <= kRounds; ++round)
+  for (int round = 1; round <= pool::kRounds; ++round)
     keys += ConfirmedRound(round, key);
   return keys;
 }
 
 // Every pick of rows 1 to 6 is one of the two teams of its game.
 void ExpectConsistentBracket() {
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const TeamName& pick = PicksTable[round][game];
       EXPECT_TRUE(pick == PicksTable[round - 1][2 * game - 1] || pick == PicksTable[round - 1][2 * game])
           << "round " << round << " game " << game << ": " << pick;
@@ -175,9 +176,9 @@ TEST_F(PickEntryTest, RecordIsTheNameAndTheSixRoundsInOneWrite) {
   WritePlayerRecord(file, RecordFile::kPicksFile);
   // The record is in the file before it is closed.
   std::vector<std::string> expected = {"Pat Doe [151]"};
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     const int span = 1 << round;
-    for (int game = 1; game <= GamesInRound(round); ++game)
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       expected.push_back(TestField()[game * span - 1]);
   }
   ASSERT_EQ(expected.size(), 64u);

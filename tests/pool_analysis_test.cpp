@@ -6,6 +6,7 @@
 
 #include "pool_analysis/analysis.h"
 #include "pool_analysis/outcomes.h"
+#include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
 
 namespace {
@@ -16,7 +17,7 @@ using Winners = std::array<std::uint8_t, pool::kGames>;
 // The teams that meet in each game once the games before it have winners: teams 2k and 2k+1 in game k of
 // round 1, then the winners of the two games below.
 std::array<std::uint8_t, 2> Teams(const Winners& winners, int game) {
-  if (game < pool::GamesIn(1))
+  if (game < pool::GamesInRound(1))
     return {static_cast<std::uint8_t>(2 * game), static_cast<std::uint8_t>(2 * game + 1)};
   int round = 2;
   while (game >= pool::GameIndex(round + 1, 1) && round < pool::kRounds)
@@ -50,7 +51,7 @@ pool::Pool MakePool(int lastRound, std::array<std::int16_t, pool::kRounds> weigh
   pool.lastRound = lastRound;
   for (int round = 1; round <= lastRound; ++round) {
     const int first = pool::GameIndex(round, 1);
-    pool.winners.emplace_back(season.begin() + first, season.begin() + first + pool::GamesIn(round));
+    pool.winners.emplace_back(season.begin() + first, season.begin() + first + pool::GamesInRound(round));
   }
   pool.weights = weights;
   for (std::size_t p = 0; p < brackets.size(); ++p) {
@@ -71,12 +72,12 @@ struct BruteForce {
 };
 
 BruteForce EveryOutcome(const pool::Pool& pool) {
-  const std::size_t players = pool::PlayerCount(pool);
+  const std::size_t players = pool::NumberOfPlayers(pool);
   const int firstOpen = pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound + 1, 1);
   const int open = pool.lastRound == pool::kRounds ? 0 : pool::kGames - firstOpen;
   Winners decided{};
   for (int round = 1; round <= pool.lastRound; ++round) {
-    for (int game = 0; game < pool::GamesIn(round); ++game)
+    for (int game = 0; game < pool::GamesInRound(round); ++game)
       decided[pool::GameIndex(round, game + 1)] = pool.winners[round - 1][game];
   }
   BruteForce result{std::vector<double>(players), std::vector<bool>(players),

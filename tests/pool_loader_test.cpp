@@ -6,10 +6,13 @@
 #include "bracket/bracket.h"
 #include "console/record_shares.h"
 #include "pool_analysis/analysis.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
 #include "report_pools.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -43,17 +46,17 @@ struct TrickyPool {
 
   void Write(int lastRound, const std::string& weights, int players) {
     std::string field;
-    for (int slot = 1; slot <= kFieldSize; ++slot) {
+    for (int slot = 1; slot <= pool::kTeams; ++slot) {
       // Every name of 19 characters but one, so that the cut of a quoted pick matters.
       const std::string name = slot == 7 ? "Q" : "Team " + std::to_string(slot) + std::string(12, '.');
       const std::string line = slot % 3 == 0 ? "\"" + name + "\"" : name;
-      season[0][slot] = StripQuotes(CutTeamName(line));
+      season[0][slot] = pool::StripQuotes(pool::CutTeamName(line));
       field += line + LineEnd();
     }
     WriteFile("FIELD.DAT", field);
-    for (int round = 1; round <= kRounds; ++round) {
+    for (int round = 1; round <= pool::kRounds; ++round) {
       std::string lines;
-      for (int game = 1; game <= GamesInRound(round); ++game) {
+      for (int game = 1; game <= pool::GamesInRound(round); ++game) {
         season[round][game] = season[round - 1][2 * game - static_cast<int>(random() % 2)];
         lines += season[round][game] + LineEnd();
       }
@@ -67,8 +70,8 @@ struct TrickyPool {
                std::to_string(100 + player) + "]" + (player % 5 == 0 ? std::string(300, 'x') : "") +
                LineEnd();
       BracketRows own = season;
-      for (int round = 1; round <= kRounds; ++round) {
-        for (int game = 1; game <= GamesInRound(round); ++game) {
+      for (int round = 1; round <= pool::kRounds; ++round) {
+        for (int game = 1; game <= pool::GamesInRound(round); ++game) {
           own[round][game] = own[round - 1][2 * game - static_cast<int>(random() % 2)];
           picks += Pick(own[round][game]) + LineEnd();
         }
@@ -98,7 +101,7 @@ TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
                                                "1\r\n1\r\n1\r\n1\r\n1\r\n\r\n",
                                                // The last weight without a line end after it.
                                                "2\r\n3\r\n5\r\n7\r\n11\r\n13"};
-  for (int lastRound = 0; lastRound <= kRounds; ++lastRound) {
+  for (int lastRound = 0; lastRound <= pool::kRounds; ++lastRound) {
     for (const std::string& weights : weightSets) {
       SCOPED_TRACE("through round " + std::to_string(lastRound) + ", weights " + weights);
       if (lastRound % 2 == 1)
@@ -113,11 +116,11 @@ TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
       pool::Pool pool;
       ASSERT_FALSE(pool::LoadPool(pool));
       EXPECT_EQ(pool.lastRound, lastRound);
-      ASSERT_EQ(pool::PlayerCount(pool), static_cast<std::size_t>(PlayerCount));
+      ASSERT_EQ(pool::NumberOfPlayers(pool), static_cast<std::size_t>(PlayerCount));
       analysis::Options options;
       options.simulations = 0;
       const analysis::Analysis analysis = analysis::AnalysePool(pool, options);
-      ASSERT_EQ(analysis.standings.size(), pool::PlayerCount(pool));
+      ASSERT_EQ(analysis.standings.size(), pool::NumberOfPlayers(pool));
       // Menu P's list, highest total first and in file order within a total, line for line.
       std::vector<std::pair<std::string, std::int32_t>> report;
       for (const auto& [total, numbers] : Standings.Groups) {
@@ -127,9 +130,9 @@ TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
       std::vector<std::pair<std::string, std::int32_t>> page;
       for (const analysis::PlayerResult& result : analysis.standings) {
         const std::string_view nameLine = pool::NameLine(pool, result.number - 1);
-        page.emplace_back(QuotesStripped(nameLine.substr(0, kStandingNameLength)), result.total);
+        page.emplace_back(pool::QuotesStripped(nameLine.substr(0, kStandingNameLength)), result.total);
         if (result.number % 5 == 0) {
-          EXPECT_EQ(nameLine.size(), kLineLength);
+          EXPECT_EQ(nameLine.size(), pool::kLineLength);
         }
       }
       EXPECT_EQ(page, report);
@@ -171,12 +174,12 @@ TEST_F(PoolLoaderTest, WithoutAPicksFileThereAreNoPlayersAndNoWeightsAreNeeded) 
   WriteSeasonThrough(2);
   pool::Pool pool;
   ASSERT_FALSE(pool::LoadPool(pool));
-  EXPECT_EQ(pool::PlayerCount(pool), 0u);
+  EXPECT_EQ(pool::NumberOfPlayers(pool), 0u);
   EXPECT_EQ(pool.lastRound, 2);
-  EXPECT_EQ(pool.weights, (std::array<std::int16_t, kRounds>{}));
+  EXPECT_EQ(pool.weights, (std::array<std::int16_t, pool::kRounds>{}));
   WriteFile("HOOPLAN.DAT", "\x1a");
   ASSERT_FALSE(pool::LoadPool(pool));
-  EXPECT_EQ(pool::PlayerCount(pool), 0u);
+  EXPECT_EQ(pool::NumberOfPlayers(pool), 0u);
 }
 
 // A picks or weights file that is there but cannot be read is not a missing one: menu P stops on it.

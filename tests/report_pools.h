@@ -8,6 +8,7 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pool_format/tournament.h"
 #include "support.h"
 
 namespace testing_support {
@@ -28,10 +29,10 @@ inline std::string CrLf(std::string_view text) {
 inline BracketRows SeasonBracket() {
   BracketRows rows;
   const auto field = TestField();
-  for (int slot = 1; slot <= kFieldSize; ++slot)
+  for (int slot = 1; slot <= pool::kTeams; ++slot)
     rows[0][slot] = field[slot - 1];
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       rows[round][game] = rows[round - 1][game % 2 == 1 ? 2 * game - 1 : 2 * game];
   }
   return rows;
@@ -42,7 +43,7 @@ inline void WriteSeasonThrough(int lastRound) {
   const BracketRows season = SeasonBracket();
   for (int round = 0; round <= lastRound; ++round) {
     std::vector<std::string> lines(season[round].begin() + 1,
-                                   season[round].begin() + 1 + GamesInRound(round));
+                                   season[round].begin() + 1 + pool::GamesInRound(round));
     WriteLines(RoundFileNames[round], lines);
   }
   LoadAllRounds();
@@ -52,7 +53,7 @@ inline void WriteSeasonThrough(int lastRound) {
 inline int PickIndex(int round, int game) {
   int index = 0;
   for (int r = 1; r < round; ++r)
-    index += GamesInRound(r);
+    index += pool::GamesInRound(r);
   return index + game - 1;
 }
 
@@ -60,8 +61,8 @@ inline int PickIndex(int round, int game) {
 inline std::vector<std::string> PerfectPicks() {
   const BracketRows season = SeasonBracket();
   std::vector<std::string> picks;
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       picks.push_back(season[round][game]);
   }
   return picks;

@@ -6,6 +6,8 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -117,7 +119,7 @@ TEST_F(ResultsEntryTest, EntryOfRoundTwoCutOffKeepsRoundOne) {
 
 TEST_F(ResultsEntryTest, RoundSixIsOneGameAndEndsTheResultsLine) {
   for (int round = 1; round <= 5; ++round) {
-    console::QueueKeys(std::string(GamesInRound(round), '1'));
+    console::QueueKeys(std::string(pool::GamesInRound(round), '1'));
     EnterResults();
   }
   ASSERT_EQ(LastRound, 5);

@@ -2,7 +2,9 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "pool_format/names.h"
+#include "pool_format/tournament.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -218,16 +220,16 @@ TEST(TeamNameLineTest, EveryNameReadsBackAsItself) {
       {seventeen + "\"", seventeen + "\"\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TeamNameLine(c.name), c.line) << c.name;
-    EXPECT_EQ(StripQuotes(CutTeamName(c.line)), c.name) << c.line;
+    EXPECT_EQ(pool::TeamNameLine(c.name), c.line) << c.name;
+    EXPECT_EQ(pool::StripQuotes(pool::CutTeamName(c.line)), c.name) << c.line;
   }
 }
 
 TEST(GamesInRoundTest, HalvesPerRound) {
   const int expected[] = {64, 32, 16, 8, 4, 2, 1};
   for (int r = 0; r <= 6; ++r)
-    EXPECT_EQ(GamesInRound(r), expected[r]) << r;
-  EXPECT_EQ(GamesInRound(-1), 64);
+    EXPECT_EQ(pool::GamesInRound(r), expected[r]) << r;
+  EXPECT_EQ(pool::GamesInRound(-1), 64);
 }
 
 }  // namespace

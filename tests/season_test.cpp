@@ -2,8 +2,10 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pool_format/tournament.h"
 #include "report_pools.h"
 #include "reports/reports.h"
+#include "session/session.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -29,7 +31,7 @@ char SecondOnEvenGames(int, int game) {
 
 std::string RoundKeys(int round, Choice choice) {
   std::string keys;
-  for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int game = 1; game <= pool::GamesInRound(round); ++game)
     keys += choice(round, game);
   return keys;
 }
@@ -37,7 +39,7 @@ std::string RoundKeys(int round, Choice choice) {
 // A player typed in at menu I: the name, each round picked and confirmed, and the final yes.
 std::string PlayerKeys(const std::string& name, Choice choice) {
   std::string keys = name + "\n";
-  for (int round = 1; round <= kRounds; ++round)
+  for (int round = 1; round <= pool::kRounds; ++round)
     keys += RoundKeys(round, choice) + "y\n";
   return keys + "y\n";
 }
@@ -223,11 +225,11 @@ TEST_F(SeasonTest, ThreePlayersSixRoundsAndEveryReport) {
   console::QueueKeys("Iy\n" + PlayerKeys("Ann", FirstTeam) + "y\n" + PlayerKeys("Ben", SecondTeam) + "y\n" +
                      PlayerKeys("Cy", SecondOnEvenGames) + "n\n ");
   MainMenu();
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     console::QueueKeys("R" + RoundKeys(round, SecondOnEvenGames) + " ");
     MainMenu();
   }
-  ASSERT_EQ(LastRound, kRounds);
+  ASSERT_EQ(LastRound, pool::kRounds);
   console::QueueKeys("Pstandings.txt\n Gresults.txt\n Apicks.txt\n ");
   for (int report = 0; report < 3; ++report)
     MainMenu();

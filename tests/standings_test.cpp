@@ -4,9 +4,10 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pool_format/tournament.h"
 #include "report_pools.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -293,11 +294,11 @@ TEST_F(StandingsTest, InsertStandingPutsEqualTotalsAfterTheEarlierOnes) {
 // A record whose 63 picks lie whole in the block that the reader holds is scored in one pass over them;
 // it must score what reading its picks one line at a time, round by round, scores.
 TEST_F(StandingsTest, ARecordScoresTheSameReadWholeAsOneLineAtATime) {
-  WriteSeasonThrough(kRounds);
+  WriteSeasonThrough(pool::kRounds);
   WriteFile("WEIGHTS.DAT", kOneToSix);
   // Winners of every length that the comparison of a pick treats apart, the first, a middle and the
   // last game among them.
-  const std::vector<std::pair<int, int>> games = {{1, 1}, {2, 7}, {3, 2}, {4, 4}, {kRounds, 1}};
+  const std::vector<std::pair<int, int>> games = {{1, 1}, {2, 7}, {3, 2}, {4, 4}, {pool::kRounds, 1}};
   const std::vector<std::string> winners = {"Ames", "Eight Ch", "Fourteen Chars", "Nineteen Characters",
                                             "Twenty Characters ok"};
   std::vector<std::string> picks = PerfectPicks();
@@ -310,7 +311,7 @@ TEST_F(StandingsTest, ARecordScoresTheSameReadWholeAsOneLineAtATime) {
 
   const auto scoreWhole = [](console::TextReader& reader, StandingEntry& work) { ScorePicks(reader, work); };
   const auto scoreByRound = [](console::TextReader& reader, StandingEntry& work) {
-    for (int round = 1; round <= kRounds; ++round)
+    for (int round = 1; round <= pool::kRounds; ++round)
       ScoreRound(reader, round, work);
   };
   const auto score = [&](const std::string& record, auto scoring) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 namespace testing_support {

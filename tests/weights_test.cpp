@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "report_pools.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 #include "support.h"
 
 using namespace testing_support;

@@ -8,30 +8,21 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kRounds = 6;
-inline constexpr int kFieldSize = 64;
-inline constexpr std::size_t kTeamNameLength = 19;
+#include "pool_format/record.h"
+#include "pool_format/tournament.h"
 
-// At most kTeamNameLength characters; compared exactly.
+// At most pool::kTeamNameLength characters; compared exactly.
 using TeamName = std::string;
 // Rows 0 to 6 of slots numbered 1 to 64 (slot 0 is never used). Row 0 is the field; slot k of row r holds
 // the winner of game k of round r, played between slots 2k-1 and 2k of row r-1.
-using BracketRows = std::array<std::array<TeamName, kFieldSize + 1>, kRounds + 1>;
+using BracketRows = std::array<std::array<TeamName, pool::kTeams + 1>, pool::kRounds + 1>;
 
 extern BracketRows BracketTable;
 // "FIELD.DAT" for round 0, then ROUND1.DAT to ROUND6.DAT.
-extern std::array<std::string, kRounds + 1> RoundFileNames;
+extern std::array<std::string, pool::kRounds + 1> RoundFileNames;
 // -1 until a results file has been opened, then the highest round whose file was opened.
 extern std::int8_t LastRound;
 
-// 64 for round 0 or less, otherwise 64 halved once per round.
-int GamesInRound(int round);
-// The first kTeamNameLength characters of a text.
-TeamName CutTeamName(std::string_view text);
-// The text of a results or picks line that reads back as the team's name: the line as it stands when it
-// does, which is the rule; a name with a double quote at one of its ends needs quotes around it, since the
-// reader strips one from each end after the cut.
-std::string TeamNameLine(const TeamName& name);
 // Fills RoundFileNames.
 void FillRoundFileNames();
 void LoadRound(int round);

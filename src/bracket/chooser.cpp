@@ -1,7 +1,7 @@
 // The game chooser: one game of the bracket on the whole screen, and the key that picks its winner.
 #include "bracket/bracket.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "pool_format/names.h"
 
 const TeamName EscapeMark(1, static_cast<char>(console::kEscape));
 
@@ -61,9 +61,9 @@ TeamName ChooseGameResult(std::string_view playerName, int round, int game, cons
   for (;;) {
     const int key = console::ReadKey();
     if (key == '1' || key == ',')
-      return CutTeamName(firstTeam);
+      return TeamName(pool::CutTeamName(firstTeam));
     if (key == '2' || key == '.')
-      return CutTeamName(secondTeam);
+      return TeamName(pool::CutTeamName(secondTeam));
     if (key == console::kEscape && escapeAllowed)
       return EscapeMark;
   }

@@ -2,7 +2,8 @@
 // new version of the round's results file, which takes the file's place once the round is complete.
 #include "bracket/bracket.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "pool_format/names.h"
+#include "session/session.h"
 
 void EnterResults() {
   console::ClearScreen();
@@ -17,12 +18,12 @@ void EnterResults() {
     return;
   }
   const auto& previous = BracketTable[round - 1];
-  for (int game = 1; game <= GamesInRound(round); ++game) {
+  for (int game = 1; game <= pool::GamesInRound(round); ++game) {
     const TeamName winner =
         ChooseGameResult("", round, game, previous[2 * game - 1], previous[2 * game], false);
     // Each winner reaches the new version before the next game is shown; the results file itself
     // appears only whole, so an entry cut off leaves the pool as it was.
-    console::WriteLine(file, TeamNameLine(winner));
+    console::WriteLine(file, pool::TeamNameLine(winner));
     console::Flush(file);
   }
   console::ReplaceWithWritten(file, RoundFileNames[round]);

@@ -1,10 +1,12 @@
 // The bracket table and the loading of the field and the results files.
 #include "bracket/bracket.h"
 #include "console/console.h"
-#include "shell/shell.h"
+#include "pool_format/file_names.h"
+#include "pool_format/results_file.h"
+#include "session/session.h"
 
 BracketRows BracketTable;
-std::array<std::string, kRounds + 1> RoundFileNames;
+std::array<std::string, pool::kRounds + 1> RoundFileNames;
 std::int8_t LastRound = -1;
 
 namespace {
@@ -36,30 +38,9 @@ void WriteUnexpectedEnd(int round) {
 
 }  // namespace
 
-int GamesInRound(int round) {
-  return round <= 0 ? kFieldSize : kFieldSize >> round;
-}
-
-TeamName CutTeamName(std::string_view text) {
-  return TeamName(text.substr(0, kTeamNameLength));
-}
-
-std::string TeamNameLine(const TeamName& name) {
-  // The name itself, the name in quotes, or with a closing quote only: that one is needed by a name of
-  // kTeamNameLength - 1 characters that ends in a quote, whose own quote the cut would leave last when
-  // the name is quoted. Every name the reader gives is one of the three read back.
-  const std::string candidates[] = {name, '"' + name + '"', name + '"'};
-  for (const std::string& line : candidates) {
-    if (StripQuotes(CutTeamName(line)) == name)
-      return line;
-  }
-  return name;
-}
-
 void FillRoundFileNames() {
-  RoundFileNames[0] = "FIELD.DAT";
-  for (int r = 1; r <= kRounds; ++r)
-    RoundFileNames[r] = "ROUND" + std::to_string(r) + ".DAT";
+  for (int round = 0; round <= pool::kRounds; ++round)
+    RoundFileNames[round] = pool::RoundFileName(round);
 }
 
 void LoadRound(int round) {
@@ -67,7 +48,7 @@ void LoadRound(int round) {
     console::WriteText("  Looking for results file ");
     console::WriteText(RoundFileNames[round]);
     console::WriteText(" for the results of the ");
-    console::WriteNumber(GamesInRound(round));
+    console::WriteNumber(pool::GamesInRound(round));
     console::WriteText(" games in round ");
     console::WriteNumber(round);
     console::LineEnd();
@@ -89,27 +70,28 @@ void LoadRound(int round) {
     console::WriteLine(" already entered");
   }
   auto& row = BracketTable[round];
-  for (int game = 1; game <= GamesInRound(round); ++game) {
-    if (!RunFlag)
-      continue;
-    if (console::AtEndOfText(file)) {
-      WriteUnexpectedEnd(round);
-      RunFlag = false;
-      continue;
+  const auto fault = pool::ReadBracketRow(
+      file, round, [&](int slot) { return std::string_view(BracketTable[round - 1][slot]); },
+      [&](int slot, std::string_view name) { row[slot] = TeamName(name); });
+  if (fault) {
+    switch (fault->kind) {
+      case pool::RowFault::Kind::kEndsEarly:
+        WriteUnexpectedEnd(round);
+        break;
+      case pool::RowFault::Kind::kNotInGame:
+        row[fault->slot] = fault->winner;
+        WriteInconsistency(round, fault->slot, fault->winner);
+        break;
+      case pool::RowFault::Kind::kReadFailed:
+        console::RunTimeError(fault->error);
     }
-    const TeamName winner = StripQuotes(console::ReadTextLine(file, kTeamNameLength));
-    if (round >= 1 && winner != BracketTable[round - 1][2 * game] &&
-        winner != BracketTable[round - 1][2 * game - 1]) {
-      WriteInconsistency(round, game, winner);
-      RunFlag = false;
-    }
-    row[game] = winner;
+    RunFlag = false;
   }
   console::CloseTextFile(file);
 }
 
 void LoadAllRounds() {
-  for (int round = 0; round <= kRounds; ++round) {
+  for (int round = 0; round <= pool::kRounds; ++round) {
     if (RunFlag)
       LoadRound(round);
   }

@@ -16,7 +16,7 @@ struct GameRange {
 
 // Each half has every round but the last; the last round's one game is the middle.
 inline GameRange GamesInHalf(int round, BracketHalf half) {
-  const int games = pool::GamesIn(round);
+  const int games = pool::GamesInRound(round);
   if (round == pool::kRounds)
     return half == BracketHalf::kMiddle ? GameRange{1, 1} : GameRange{};
   if (half == BracketHalf::kMiddle)

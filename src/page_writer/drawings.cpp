@@ -130,7 +130,7 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
     Box(page, SlotOf(0, team), lost ? " team out\"" : " team\"", teams[team]);
   }
   for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesIn(round); ++game) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const Slot place = round == pool::kRounds ? ChampionSlot() : SlotOf(round, game - 1);
       const bool decided = withWinners && round <= pool.lastRound;
       std::string attributes = decided ? " decided" : "";

@@ -8,8 +8,8 @@
 #include "page_writer/html_text.h"
 #include "page_writer/pages.h"
 #include "page_writer/text.h"
-#include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
 
 namespace pages {
 
@@ -116,9 +116,9 @@ void AppendFieldData(std::string& page, const pool::Pool& pool) {
   // The exchange file's rules as menu C keeps them, for the script.
   page += "<script type=\"application/json\" id=\"field-data\">{\"fingerprint\":\"" + FieldFingerprint(pool) +
           "\",\"rounds\":" + Number(pool::kRounds) +
-          ",\"nameLineLength\":" + Number(static_cast<int>(kLineLength)) +
-          ",\"fileNameLetters\":" + Number(static_cast<int>(kExchangeNameLetters)) +
-          ",\"extension\":" + JsonLatin1String(kExchangeExtension) + ",\"teams\":[";
+          ",\"nameLineLength\":" + Number(static_cast<int>(pool::kLineLength)) +
+          ",\"fileNameLetters\":" + Number(static_cast<int>(pool::kExchangeNameLetters)) +
+          ",\"extension\":" + JsonLatin1String(pool::kExchangeExtension) + ",\"teams\":[";
   for (int team = 0; team < pool::kTeams; ++team) {
     if (team > 0)
       page += ",";
@@ -161,7 +161,7 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
       "<span>your tiebreaker guess (total points in final game)</span> "
       "<span>in brackets. For example &quot;Lorin Vastmoor [151]&quot;.</span></label>\n"
       "<input type=\"text\" id=\"name-line\" maxlength=\"" +
-      Number(static_cast<int>(kLineLength)) +
+      Number(static_cast<int>(pool::kLineLength)) +
       "\" autocomplete=\"off\" spellcheck=\"false\" aria-describedby=\"name-message file-name\">\n"
       "<p class=\"message\" id=\"name-message\" role=\"alert\"></p>\n"
       "<p class=\"file-name\" id=\"file-name\"></p>\n"

@@ -26,7 +26,7 @@ std::string StageText(int lastRound) {
 int GamesDecided(int lastRound) {
   int games = 0;
   for (int round = 1; round <= lastRound; ++round)
-    games += pool::GamesIn(round);
+    games += pool::GamesInRound(round);
   return games;
 }
 
@@ -54,15 +54,11 @@ std::optional<std::string> PackedPicks(const pool::Pool& pool, std::size_t playe
   constexpr int kBitsACharacter = 6;
   std::array<int, kBitsACharacter * kPackedPicksLength> bits{};
   for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesIn(round); ++game) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       // The teams that meet in the game: from the field in round 1, else the player's own two winners of
       // the games before it.
-      int first = 2 * (game - 1);
-      int second = first + 1;
-      if (round > 1) {
-        first = pool.picks[pool::GameIndex(round - 1, 2 * game - 1)][player];
-        second = pool.picks[pool::GameIndex(round - 1, 2 * game)][player];
-      }
+      const auto [first, second] =
+          pool::TeamsOfGame(round, game, [&](int index) { return pool.picks[index][player]; });
       const int index = pool::GameIndex(round, game);
       const int pick = pool.picks[index][player];
       if (pick >= pool::kTeams || (pick != first && pick != second))

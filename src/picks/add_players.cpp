@@ -1,7 +1,9 @@
 // Menu I: players typed in at the keyboard and appended to the picks file.
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
+#include "session/session.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ void AddPlayersInteractively() {
   const PicksFileOpening opening = OpenPicksFileForAppending(picksFile, error);
   if (!PicksFileIsOpen(opening)) {
     if (opening != PicksFileOpening::kDeclined) {
-      WriteUnableToOpen(kPicksFileName, error);
+      WriteUnableToOpen(pool::kPicksFileName, error);
       console::LineEnd();
     }
     return;
@@ -33,7 +35,7 @@ void AddPlayersInteractively() {
     console::ClearScreen();
     console::LineEnd();
     console::WriteText("  Enter the player's name or just hit return to exit: ");
-    PlayerName = console::ReadLine(kLineLength);
+    PlayerName = console::ReadLine(pool::kLineLength);
     if (PlayerName.empty())
       break;
     AddPlayer(picksFile);

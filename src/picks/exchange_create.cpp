@@ -1,30 +1,17 @@
 // Menu C: a player's picks saved to the player's own exchange file, to be handed to the pool manager.
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
-
-namespace {
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-}  // namespace
+#include "pool_format/file_names.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "session/session.h"
 
 std::string ExchangeFileName() {
-  std::string letters;
-  for (char c : PlayerName) {
-    if (letters.size() == kExchangeNameLetters)
-      break;
-    if (IsAsciiLetter(c))
-      letters.push_back(c);
-  }
-  letters = UpperCaseText(letters);
+  const std::string name = pool::ExchangeFileNameOf(PlayerName);
   console::WriteText("  Creating BKT file ");
-  console::WriteText(letters);
-  console::WriteLine(kExchangeExtension);
+  console::WriteLine(name);
   WaitForKey();
-  return letters + kExchangeExtension;
+  return name;
 }
 
 void CreateExchangeFile() {
@@ -34,7 +21,7 @@ void CreateExchangeFile() {
   console::WriteLine("  in brackets. For example \"Lorin Vastmoor [151]\".");
   console::LineEnd();
   console::WriteText("  ");
-  PlayerName = console::ReadLine(kLineLength);
+  PlayerName = console::ReadLine(pool::kLineLength);
   console::LineEnd();
   const std::string fileName = ExchangeFileName();
   // The file is made before any pick is entered, so that nobody enters 63 picks for a file that

@@ -2,7 +2,9 @@
 // added to the picks file and deleted.
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
+#include "session/session.h"
 
 namespace {
 
@@ -25,25 +27,26 @@ void WriteDeleteWarning(const std::string& fileName) {
 
 // This many bytes hold the longest player record.
 constexpr std::size_t kLongestRecord =
-    kLineLength + console::kLineEnd.size() + (kFieldSize - 1) * (kTeamNameLength + console::kLineEnd.size());
+    pool::kLineLength + console::kLineEnd.size() +
+    (pool::kTeams - 1) * (pool::kTeamNameLength + console::kLineEnd.size());
 
 // The picks file's last record as it stood before the scan's first append. An exchange file whose record
 // is that record byte for byte was added by an import that was cut off before it could delete the file;
 // such an import leaves one file behind, so the record is taken for one file only.
 std::string recordBeforeScan;
 
-// The last kRecordLines lines of the picks file; empty when it cannot be read or its end is no record.
+// The last pool::kRecordLines lines of the picks file; empty when it cannot be read or its end is no record.
 std::string LastPicksRecord() {
   std::string tail;
   bool whole = false;
-  if (!console::ReadFileTail(kPicksFileName, kLongestRecord + 1, tail, whole) || !tail.ends_with('\n'))
+  if (!console::ReadFileTail(pool::kPicksFileName, kLongestRecord + 1, tail, whole) || !tail.ends_with('\n'))
     return {};
   std::size_t begin = tail.size();
-  for (std::size_t line = 1; line <= kRecordLines; ++line) {
+  for (std::size_t line = 1; line <= pool::kRecordLines; ++line) {
     const std::size_t previous = begin >= 2 ? tail.rfind('\n', begin - 2) : std::string::npos;
     if (previous != std::string::npos) {
       begin = previous + 1;
-    } else if (line == kRecordLines && whole) {
+    } else if (line == pool::kRecordLines && whole) {
       begin = 0;
     } else {
       return {};
@@ -82,8 +85,8 @@ PicksFileOpening AddToPicksFile(int& error) {
 
 bool LoadExchangeRound(int round) {
   PicksTable[0] = BracketTable[0];
-  for (int game = 1; game <= GamesInRound(round); ++game) {
-    Answer = console::ReadTextLine(exchangeFile, kLineLength);
+  for (int game = 1; game <= pool::GamesInRound(round); ++game) {
+    Answer = console::ReadTextLine(exchangeFile, pool::kLineLength);
     const TeamName& first = PicksTable[round - 1][2 * game - 1];
     const TeamName& second = PicksTable[round - 1][2 * game];
     console::GoToXY(1, 3);
@@ -127,10 +130,10 @@ void ImportExchangeFile(const std::string& fileName) {
     return;
   }
   std::string_view nameLine;
-  bool valid = console::ReadTextLine(exchangeFile, kLineLength, nameLine, error);
+  bool valid = console::ReadTextLine(exchangeFile, pool::kLineLength, nameLine, error);
   if (valid)
     PlayerName = nameLine;
-  for (int round = 1; round <= kRounds && valid; ++round)
+  for (int round = 1; round <= pool::kRounds && valid; ++round)
     valid = LoadExchangeRound(round);
   bool added = false;
   if (valid) {
@@ -140,7 +143,7 @@ void ImportExchangeFile(const std::string& fileName) {
       WritePlayerAdded();
     } else {
       if (opening == PicksFileOpening::kOpenFailed) {
-        WriteUnableToOpen(kPicksFileName, error);
+        WriteUnableToOpen(pool::kPicksFileName, error);
       } else {
         console::WriteLine("Could not create a new picks file");
       }
@@ -161,7 +164,7 @@ void ImportExchangeFiles() {
   console::LineEnd();
   recordBeforeScan = LastPicksRecord();
   // The whole listing is taken first, so deleting the entries as they are imported cannot disturb it.
-  for (const std::string& fileName : console::ListDirectory(kExchangeExtension))
+  for (const std::string& fileName : console::ListDirectory(pool::kExchangeExtension))
     ImportExchangeFile(fileName);
   recordBeforeScan.clear();
 }

@@ -2,7 +2,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 BracketRows PicksTable;
 
@@ -20,7 +20,7 @@ bool ReviewRound(int round) {
   console::WriteNumber(round);
   console::WriteText(" picks for ");
   console::WriteLine(PlayerName);
-  for (int game = 1; game <= GamesInRound(round); ++game) {
+  for (int game = 1; game <= pool::GamesInRound(round); ++game) {
     const bool left = game <= kGamesPerReviewColumn;
     console::GoToXY(left ? kLeftReviewColumn : kRightReviewColumn,
                     kFirstReviewRow - 1 + (left ? game : game - kGamesPerReviewColumn));
@@ -39,7 +39,7 @@ bool EnterRoundPicks(int round) {
   const auto& previous = PicksTable[round - 1];
   while (!confirmed && !backedOut) {
     int game = 1;
-    while (game <= GamesInRound(round) && !backedOut) {
+    while (game <= pool::GamesInRound(round) && !backedOut) {
       PicksTable[round][game] =
           ChooseGameResult(PlayerName, round, game, previous[2 * game - 1], previous[2 * game], true);
       if (PicksTable[round][game] == EscapeMark) {
@@ -61,7 +61,7 @@ bool EnterRoundPicks(int round) {
 
 void EnterAllPicks() {
   int round = 1;
-  while (round <= kRounds) {
+  while (round <= pool::kRounds) {
     if (EnterRoundPicks(round)) {
       ++round;
     } else if (round > 1) {

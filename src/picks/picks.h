@@ -7,11 +7,8 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
-
-// The picks file: one player record after another, each a name line and the 63 picks by round and game.
-inline constexpr char kPicksFileName[] = "HOOPLAN.DAT";
-// The lines of a player record: the name line and one pick line for each game but the field's 64th team.
-inline constexpr std::size_t kRecordLines = 1 + (kFieldSize - 1);
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
 
 // One player's picks, in the shape of BracketTable; row 0 is a copy of the field.
 extern BracketRows PicksTable;
@@ -52,15 +49,9 @@ void WritePlayerAdded();
 // Menu I: add players to the picks file at the keyboard.
 void AddPlayersInteractively();
 
-// An exchange file holds one player record; its name is made of letters of the name line and this.
-inline constexpr char kExchangeExtension[] = ".BKT";
-// How many letters of the name line make the exchange file's name.
-inline constexpr std::size_t kExchangeNameLetters = 8;
-
 // Menu C: one player's exchange file from picks entered at the keyboard.
 void CreateExchangeFile();
-// The first kExchangeNameLetters ASCII letters of PlayerName, upper-cased, and kExchangeExtension;
-// announced on the screen with a pause.
+// The exchange file of PlayerName (pool::ExchangeFileNameOf), announced on the screen with a pause.
 std::string ExchangeFileName();
 
 // Menu F: import every exchange file of the current directory into the picks file.

@@ -4,15 +4,17 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
-#include "shell/shell.h"
+#include "pool_format/file_names.h"
+#include "pool_format/names.h"
+#include "session/session.h"
 
 void WritePlayerRecord(console::TextWriter& stream, RecordFile file) {
   // The record is built whole in the writer's buffer and handed over at once, so that a failure can
   // only end the program, never leave part of a record behind unnoticed.
   console::WriteLine(stream, PlayerName);
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
-      console::WriteLine(stream, file == RecordFile::kPicksFile ? TeamNameLine(PicksTable[round][game])
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
+      console::WriteLine(stream, file == RecordFile::kPicksFile ? pool::TeamNameLine(PicksTable[round][game])
                                                                 : PicksTable[round][game]);
   }
   console::Flush(stream);
@@ -20,19 +22,19 @@ void WritePlayerRecord(console::TextWriter& stream, RecordFile file) {
 
 PicksFileOpening OpenPicksFileForAppending(console::TextWriter& file, int& error) {
   error = 0;
-  if (console::AppendTextFile(file, kPicksFileName, error))
+  if (console::AppendTextFile(file, pool::kPicksFileName, error))
     return PicksFileOpening::kAppending;
   // Only a missing file may be made anew: creating empties an existing one.
   if (error != ENOENT)
     return PicksFileOpening::kOpenFailed;
   error = 0;
   console::WriteText("  The picks file - ");
-  console::WriteText(kPicksFileName);
+  console::WriteText(pool::kPicksFileName);
   console::WriteLine(" - could not be opened.");
   if (!YesNoQuestion("  Should I try creating a new one? "))
     return PicksFileOpening::kDeclined;
-  return console::CreateTextFile(file, kPicksFileName, error) ? PicksFileOpening::kCreated
-                                                              : PicksFileOpening::kCreateFailed;
+  return console::CreateTextFile(file, pool::kPicksFileName, error) ? PicksFileOpening::kCreated
+                                                                    : PicksFileOpening::kCreateFailed;
 }
 
 void WritePlayerLine(std::string_view outcome) {

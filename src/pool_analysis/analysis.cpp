@@ -22,7 +22,7 @@ Tournament DescribeTournament(const pool::Pool& pool) {
   Tournament tournament;
   tournament.lastRound = pool.lastRound;
   tournament.firstOpenGame =
-      pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound, pool::GamesIn(pool.lastRound)) + 1;
+      pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound, pool::GamesInRound(pool.lastRound)) + 1;
   tournament.openGames = pool::kGames - tournament.firstOpenGame;
   for (int team = 0; team < pool::kTeams; ++team) {
     tournament.pickOf[team] = pool::kEmptyPick;
@@ -39,7 +39,7 @@ Tournament DescribeTournament(const pool::Pool& pool) {
     }
   }
   for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesIn(round); ++game) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const int index = pool::GameIndex(round, game);
       tournament.round[index] = static_cast<std::uint8_t>(round);
       tournament.weight[index] = pool.weights[round - 1];
@@ -83,7 +83,7 @@ struct Scores {
 // Points by round exactly as the standings report adds them, correct picks, the maximum possible, and the
 // lowest final total each player is sure of.
 Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
-  const std::size_t players = pool::PlayerCount(pool);
+  const std::size_t players = pool::NumberOfPlayers(pool);
   Scores scores;
   scores.results.resize(players);
   const std::size_t blocks = (players + kScoringBlock - 1) / kScoringBlock;
@@ -177,7 +177,7 @@ std::vector<std::array<std::uint32_t, pool::kRounds>> CountPopularity(const pool
       ++counts[game][pick];
   });
   for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesIn(round); ++game) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       for (int team = 0; team < pool::kTeams; ++team)
         popularity[team][round - 1] += counts[pool::GameIndex(round, game)][team];
     }

@@ -61,8 +61,8 @@ void FinalsIn(const Tournament& tournament, const CandidateBlock& block, const s
       std::min(kBlock, (block.size + kVectorPlayers - 1) / kVectorPlayers * kVectorPlayers);
   for (int open = 0; open < tournament.openGames;) {
     const int round = tournament.round[tournament.firstOpenGame + open];
-    const int end = std::min(tournament.openGames,
-                             pool::GameIndex(round, pool::GamesIn(round)) + 1 - tournament.firstOpenGame);
+    const int end = std::min(tournament.openGames, pool::GameIndex(round, pool::GamesInRound(round)) + 1 -
+                                                       tournament.firstOpenGame);
     std::fill_n(right.begin(), width, 0);
     for (; open < end; ++open) {
       const std::uint8_t value = values[open];

@@ -2,7 +2,7 @@
 #include <charconv>
 
 #include "pool_analysis/analysis.h"
-#include "shell/shell.h"
+#include "pool_format/names.h"
 
 namespace analysis {
 
@@ -51,7 +51,7 @@ std::string_view MethodText(Method method) {
 }
 
 PlayerName ParsePlayerName(std::string_view nameLine) {
-  const std::string_view name = QuotesStripped(nameLine);
+  const std::string_view name = pool::QuotesStripped(nameLine);
   const std::string_view text = WithoutTrailingBlanks(name);
   if (text.size() < 3 || text.back() != ']')
     return {name, std::nullopt};

@@ -40,11 +40,8 @@ using Winners = std::array<std::uint8_t, pool::kGames>;
 
 // The two teams that meet in game g once the games before it have winners.
 inline std::array<std::uint8_t, 2> Meeting(const Winners& winners, int game, int round) {
-  const int indexInRound = game - pool::GameIndex(round, 1);
-  if (round == 1)
-    return {static_cast<std::uint8_t>(2 * indexInRound), static_cast<std::uint8_t>(2 * indexInRound + 1)};
-  const int feeder = pool::GameIndex(round - 1, 2 * indexInRound + 1);
-  return {winners[feeder], winners[feeder + 1]};
+  return pool::TeamsOfGame(round, game - pool::GameIndex(round, 1) + 1,
+                           [&](int index) { return winners[index]; });
 }
 
 // The champion and the other finalist of a complete outcome.

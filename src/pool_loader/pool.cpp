@@ -1,33 +1,25 @@
-// The pool folder read into plain values with the console program's own text reader, so that every name,
-// pick and winner is cut, unquoted and ended exactly as the console program takes it.
+// The pool folder read into plain values with the console's text reader and the pool files' reading rules,
+// so that every name, pick and winner is cut, unquoted and ended exactly as the console program takes it.
 #include "pool_loader/pool.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
 
-#include "bracket/bracket.h"
 #include "console/console.h"
 #include "console/record_shares.h"
-#include "picks/picks.h"
-#include "reports/reports.h"
-#include "shell/shell.h"
+#include "pool_format/file_names.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "pool_format/results_file.h"
+#include "pool_format/weights_file.h"
 
 namespace pool {
 
-int GamesIn(int round) {
-  return kTeams >> round;
-}
-
-int GameIndex(int round, int game) {
-  return kTeams - 2 * GamesIn(round) + game - 1;
-}
-
-std::size_t PlayerCount(const Pool& pool) {
+std::size_t NumberOfPlayers(const Pool& pool) {
   return pool.nameEnds.size();
 }
 
@@ -38,17 +30,16 @@ std::string_view NameLine(const Pool& pool, std::size_t player) {
 
 namespace {
 
-// The longest text that the console program's number reader takes as a number.
-constexpr std::size_t kLongestNumberText = 25;
-// The cut that keeps a line whole: the text reader keeps one character beyond its cut, so the largest
-// size would leave it no room at all.
-constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max() - 1;
-
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
   quoted.append(text);
   quoted.push_back('"');
   return quoted;
+}
+
+// What a line that cannot be read is expected to be.
+std::string ReadFailure(int error) {
+  return "a readable line (the read failed with error " + std::to_string(error) + ")";
 }
 
 // An open text file read line by line, with its line count; a failed read becomes a load error.
@@ -79,8 +70,7 @@ class LineFile {
       error = reader_.readError;
     }
     if (error != 0) {
-      failure = LoadError{name_, line_ + 1,
-                          "a readable line (the read failed with error " + std::to_string(error) + ")"};
+      failure = LoadError{name_, line_ + 1, ReadFailure(error)};
       return false;
     }
     ++line_;
@@ -88,7 +78,7 @@ class LineFile {
   }
   std::size_t LinesRead() const { return line_; }
   const std::string& Name() const { return name_; }
-  const console::TextReader& Reader() const { return reader_; }
+  console::TextReader& Reader() { return reader_; }
 
  private:
   std::string name_;
@@ -102,36 +92,37 @@ LoadError EndedEarly(const LineFile& file, std::string_view what) {
                    std::string(what) + "; the text ends after line " + std::to_string(file.LinesRead())};
 }
 
+// A row fault of FIELD.DAT or a results file as a load error; what names what the row holds.
+LoadError RowError(const std::string& file, const pool::RowFault& fault, const std::string& what) {
+  const std::size_t line = static_cast<std::size_t>(fault.slot);
+  switch (fault.kind) {
+    case RowFault::Kind::kEndsEarly:
+      return LoadError{file, line, what + "; the text ends after line " + std::to_string(line - 1)};
+    case RowFault::Kind::kReadFailed:
+      return LoadError{file, line, ReadFailure(fault.error)};
+    case RowFault::Kind::kNotInGame:
+      break;
+  }
+  return LoadError{file, line, {}};
+}
+
 std::optional<LoadError> LoadField(Pool& pool) {
-  LineFile file(RoundFileNames[0]);
+  LineFile file(kFieldFileName);
   int error = 0;
   if (!file.Open(error))
     return LoadError{file.Name(), 0,
                      "the field of " + std::to_string(kTeams) +
                          " teams, one a line (the file cannot be opened: error " + std::to_string(error) +
                          ")"};
-  std::optional<LoadError> failure;
-  for (int team = 0; team < kTeams; ++team) {
-    if (file.AtEnd())
-      return EndedEarly(file, "the " + std::to_string(kTeams) + " teams of the field, one a line");
-    std::string_view line;
-    if (!file.Next(kTeamNameLength, line, failure))
-      return failure;
-    pool.teams[team] = StripQuotes(line);
-  }
+  const auto fault = ReadBracketRow(file.Reader(), 0, {},
+                                    [&](int slot, std::string_view name) { pool.teams[slot - 1] = name; });
+  if (fault)
+    return RowError(file.Name(), *fault, "the " + std::to_string(kTeams) + " teams of the field, one a line");
   return std::nullopt;
 }
 
-// The two teams of game `game` (from 1) of a round, as team numbers.
-std::array<std::uint8_t, 2> TeamsOfGame(const Pool& pool, int round, int game) {
-  if (round == 1)
-    return {static_cast<std::uint8_t>(2 * game - 2), static_cast<std::uint8_t>(2 * game - 1)};
-  const auto& previous = pool.winners[round - 2];
-  return {previous[2 * game - 2], previous[2 * game - 1]};
-}
-
 std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
-  LineFile file(RoundFileNames[round]);
+  LineFile file{std::string(RoundFileName(round))};
   int error = 0;
   found = file.Open(error);
   if (!found)
@@ -139,92 +130,58 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
   if (pool.lastRound != round - 1)
     return LoadError{file.Name(), 0,
                      "the results of round " + std::to_string(round - 1) + " first, in " +
-                         RoundFileNames[round - 1] + ", which is missing"};
-  std::vector<std::uint8_t> winners(GamesIn(round));
-  std::optional<LoadError> failure;
-  for (int game = 1; game <= GamesIn(round); ++game) {
-    if (file.AtEnd())
-      return EndedEarly(file, "the " + std::to_string(GamesIn(round)) + " winners of round " +
-                                  std::to_string(round) + ", one a line");
-    std::string_view line;
-    if (!file.Next(kTeamNameLength, line, failure))
-      return failure;
-    const std::string_view winner = QuotesStripped(line);
-    const auto [first, second] = TeamsOfGame(pool, round, game);
-    if (winner == pool.teams[first]) {
-      winners[game - 1] = first;
-    } else if (winner == pool.teams[second]) {
-      winners[game - 1] = second;
-    } else {
-      return LoadError{file.Name(), file.LinesRead(),
-                       "the winner of game " + std::to_string(game) + " of round " + std::to_string(round) +
-                           ", " + Quoted(pool.teams[first]) + " or " + Quoted(pool.teams[second]) + ", not " +
-                           Quoted(winner)};
-    }
+                         std::string(RoundFileName(round - 1)) + ", which is missing"};
+  // The row before, as names by slot from 1, and as team numbers.
+  const auto teamInSlot = [&](int slot) {
+    return round == 1 ? static_cast<std::uint8_t>(slot - 1) : pool.winners[round - 2][slot - 1];
+  };
+  std::vector<std::uint8_t> winners(GamesInRound(round));
+  const auto fault = ReadBracketRow(
+      file.Reader(), round, [&](int slot) { return std::string_view(pool.teams[teamInSlot(slot)]); },
+      [&](int game, std::string_view winner) {
+        const auto [first, second] = FeederSlots(game);
+        winners[game - 1] = winner == pool.teams[teamInSlot(first)] ? teamInSlot(first) : teamInSlot(second);
+      });
+  if (fault && fault->kind == RowFault::Kind::kNotInGame) {
+    const auto [first, second] = FeederSlots(fault->slot);
+    return LoadError{file.Name(), static_cast<std::size_t>(fault->slot),
+                     "the winner of game " + std::to_string(fault->slot) + " of round " +
+                         std::to_string(round) + ", " + Quoted(pool.teams[teamInSlot(first)]) + " or " +
+                         Quoted(pool.teams[teamInSlot(second)]) + ", not " + Quoted(fault->winner)};
   }
+  if (fault)
+    return RowError(file.Name(), *fault,
+                    "the " + std::to_string(GamesInRound(round)) + " winners of round " +
+                        std::to_string(round) + ", one a line");
   pool.winners.push_back(std::move(winners));
   pool.lastRound = round;
   return std::nullopt;
 }
 
-// The weights as the console program reads them: each value is the first word after any blanks and line
-// ends, must be a whole number that fits a weight, and ends its line; the end of the text while blanks are
-// skipped gives 0, and a text that ends before a round's value begins is short.
-std::optional<LoadError> LoadWeights(Pool& pool, int& openError) {
+// The weights file by its reading rule; openError tells why it could not be opened, 0 when it was read.
+std::optional<LoadError> ReadWeightsFile(Pool& pool, int& openError) {
   LineFile file(kWeightsFileName);
   if (!file.Open(openError))
     return std::nullopt;
-  // The readable text, line by line, each line with its line feed; its line numbers from 1.
-  std::string text;
-  std::vector<std::size_t> lineStarts;
-  std::optional<LoadError> failure;
-  while (!file.AtEnd()) {
-    std::string_view line;
-    if (!file.Next(kWholeLine, line, failure))
-      return failure;
-    lineStarts.push_back(text.size());
-    text += line;
-    text += '\n';
+  const auto fault = ReadWeights(file.Reader(), pool.weights);
+  if (!fault)
+    return std::nullopt;
+  const std::string round = std::to_string(fault->round);
+  switch (fault->kind) {
+    case WeightsFault::Kind::kShort:
+      return LoadError{file.Name(), fault->line + 1,
+                       "the weight of round " + round + " (" + std::to_string(kRounds) +
+                           " weights, one a line); the text ends after line " + std::to_string(fault->line)};
+    case WeightsFault::Kind::kBadNumber:
+      return LoadError{file.Name(), fault->line,
+                       "the weight of round " + round + ", a whole number from " +
+                           std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
+                           std::to_string(std::numeric_limits<std::int16_t>::max()) + ", not " +
+                           Quoted(fault->word)};
+    case WeightsFault::Kind::kReadFailed:
+      break;
   }
-  const auto lineAt = [&](std::size_t position) {
-    return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), position) -
-                                    lineStarts.begin());
-  };
-  std::size_t position = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    if (position >= text.size())
-      return LoadError{file.Name(), lineStarts.size() + 1,
-                       "the weight of round " + std::to_string(round) + " (" + std::to_string(kRounds) +
-                           " weights, one a line); the text ends after line " +
-                           std::to_string(lineStarts.size())};
-    while (position < text.size() && console::IsNumberSeparator(text[position]))
-      ++position;
-    std::int16_t weight = 0;
-    if (position < text.size()) {
-      const std::size_t start = position;
-      while (position < text.size() && !console::IsNumberSeparator(text[position]))
-        ++position;
-      std::string_view word = std::string_view(text).substr(start, position - start);
-      const std::string_view asRead = word;
-      if (word.size() > 1 && word.front() == '+' && word[1] != '-')
-        word.remove_prefix(1);
-      long long value = 0;
-      const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), value);
-      if (asRead.size() > kLongestNumberText || problem != std::errc{} || end != word.data() + word.size() ||
-          value < std::numeric_limits<std::int16_t>::min() ||
-          value > std::numeric_limits<std::int16_t>::max())
-        return LoadError{file.Name(), lineAt(start),
-                         "the weight of round " + std::to_string(round) + ", a whole number from " +
-                             std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
-                             std::to_string(std::numeric_limits<std::int16_t>::max()) + ", not " +
-                             Quoted(asRead)};
-      weight = static_cast<std::int16_t>(value);
-      const std::size_t lineEnd = text.find('\n', position);
-      position = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-    }
-    pool.weights[round - 1] = weight;
-  }
-  return std::nullopt;
+  return LoadError{file.Name(), fault->line, ReadFailure(fault->error)};
 }
 
 // Team names to team numbers: the first team of the field with that name; an empty pick and a pick that
@@ -278,12 +235,8 @@ struct ShareNames {
 };
 
 std::string GameName(int gameIndex) {
-  int round = 1;
-  while (gameIndex >= GamesIn(round)) {
-    gameIndex -= GamesIn(round);
-    ++round;
-  }
-  return "game " + std::to_string(gameIndex + 1) + " of round " + std::to_string(round);
+  const int round = RoundOfGame(gameIndex);
+  return "game " + std::to_string(gameIndex - GameIndex(round, 1) + 1) + " of round " + std::to_string(round);
 }
 
 // Reads the records of a share, players `first` to `end` - 1 (from 0): the picks into the pool's arrays,
@@ -414,7 +367,6 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
 
 std::optional<LoadError> LoadPool(Pool& pool) {
   pool = Pool{};
-  FillRoundFileNames();
   if (auto failure = LoadField(pool))
     return failure;
   for (int round = 1; round <= kRounds; ++round) {
@@ -423,7 +375,7 @@ std::optional<LoadError> LoadPool(Pool& pool) {
       return failure;
   }
   int weightsError = 0;
-  if (auto failure = LoadWeights(pool, weightsError))
+  if (auto failure = ReadWeightsFile(pool, weightsError))
     return failure;
   return LoadPicks(pool, weightsError);
 }

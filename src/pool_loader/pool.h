@@ -1,6 +1,6 @@
 // A pool folder read into plain values, for the web page: the field, the winners entered so far, the
-// round weights and every player's name line and picks, read exactly as the console program reads them.
-// Nothing here touches the screen.
+// round weights and every player's name line and picks, read by the reading rules of the pool files
+// (pool_format/) that the console program follows too.
 #pragma once
 
 #include <array>
@@ -11,18 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "pool_format/tournament.h"
+
 namespace pool {
 
-inline constexpr int kRounds = 6;
-inline constexpr int kTeams = 64;
-inline constexpr int kGames = 63;
 // A pick is held as the number of the field team it names (0 to 63, field order), or as one of these.
 inline constexpr std::uint8_t kEmptyPick = 254;  // an empty pick line
 inline constexpr std::uint8_t kOtherPick = 255;  // a pick that names no team of the field
-
-// Games are numbered 0 to 62 round by round (round 1 games 1 to 32 first), as the picks of a record.
-int GamesIn(int round);
-int GameIndex(int round, int game);  // round 1 to 6, game from 1
 
 struct Pool {
   // The field as read: each line cut to the team name length, then one quote stripped at each end.
@@ -41,7 +36,7 @@ struct Pool {
   std::array<std::vector<std::uint8_t>, kGames> picks;
 };
 
-std::size_t PlayerCount(const Pool& pool);
+std::size_t NumberOfPlayers(const Pool& pool);
 std::string_view NameLine(const Pool& pool, std::size_t player);
 
 // Why a pool folder cannot be read: the file, the line (0 when the fault is not at a line) and what was

@@ -4,8 +4,10 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "console/record_shares.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 namespace {
 
@@ -17,8 +19,8 @@ constexpr std::string_view kBannerLeft = "*************************  ";
 constexpr std::string_view kBannerRight = " *************************";
 // A page is no longer than its name and this: the banner, every pick at its full width, every line end.
 constexpr std::size_t kPageBeyondName =
-    kBannerLeft.size() + kBannerRight.size() + (kFieldSize - 1) * kTeamNameLength +
-    (kFieldSize / kPicksPerLine + kRounds + kPageEndLines + 1) * kLineEnd.size();
+    kBannerLeft.size() + kBannerRight.size() + (pool::kTeams - 1) * pool::kTeamNameLength +
+    (pool::kTeams / kPicksPerLine + pool::kRounds + kPageEndLines + 1) * kLineEnd.size();
 
 // Where the next page goes, with room for a page of the given length behind it; the pages are cut back
 // to what was written once the page is done.
@@ -38,14 +40,14 @@ template <typename PickAt>
 void AddPicksPage(std::string& pages, std::string_view name, PickAt pickAt) {
   char* at = RoomForPage(pages, name.size() + kPageBeyondName);
   at = Put(Put(Put(Put(at, kBannerLeft), name), kBannerRight), kLineEnd);
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     // A round that fills at least one line stands after an empty line; rounds 5 and 6 follow round 4.
-    const int games = GamesInRound(round);
+    const int games = pool::GamesInRound(round);
     if (games >= kPicksPerLine)
       at = Put(at, kLineEnd);
     for (int game = 1; game <= games; ++game) {
       // A pick holds a team name at most, as the picks file is read.
-      at = PadPick(at, pickAt(round, game).substr(0, kTeamNameLength));
+      at = PadPick(at, pickAt(round, game).substr(0, pool::kTeamNameLength));
       if (game == games || game % kPicksPerLine == 0)
         at = Put(at, kLineEnd);
     }
@@ -66,16 +68,16 @@ std::uint64_t PieceCharacters() {
 int AddSharePages(const console::RecordShare& share, std::string& pages) {
   console::TextReader picks;
   int error = 0;
-  if (!console::OpenShare(picks, kPicksFileName, share, error))
+  if (!console::OpenShare(picks, pool::kPicksFileName, share, error))
     return error;
   // The pages of the usual record are a quarter longer than it or so, each pick at its full width.
   const std::uint64_t text = std::min(share.end - share.begin, PieceCharacters());
-  pages.reserve(static_cast<std::size_t>(text + text / 2) + kLineLength + kPageBeyondName);
+  pages.reserve(static_cast<std::size_t>(text + text / 2) + pool::kLineLength + kPageBeyondName);
   // Each page is laid out as its record is read, straight from the lines of the picks file: a pick line
   // read is a pick written.
-  const auto nextPick = [&picks](int, int) { return console::ReadTextLine(picks, kTeamNameLength); };
+  const auto nextPick = [&picks](int, int) { return console::ReadTextLine(picks, pool::kTeamNameLength); };
   while (!console::AtEndOfText(picks))
-    AddPicksPage(pages, console::ReadTextLine(picks, kLineLength), nextPick);
+    AddPicksPage(pages, console::ReadTextLine(picks, pool::kLineLength), nextPick);
   error = picks.readError;
   console::CloseTextFile(picks);
   return error;
@@ -85,7 +87,7 @@ int AddSharePages(const console::RecordShare& share, std::string& pages) {
 // in file order.
 void PrintInParallel(const console::TextReader& file, std::size_t threads) {
   const std::vector<console::RecordShare> shares =
-      console::SplitIntoShares(file, kRecordLines, threads, PieceCharacters());
+      console::SplitIntoShares(file, pool::kRecordLines, threads, PieceCharacters());
   console::RunInOrder(
       threads, shares.size(),
       [&](std::size_t i, std::string& pages) { return AddSharePages(shares[i], pages); },
@@ -102,8 +104,8 @@ void ReportAllPicks() {
     std::int32_t playerNumber = 0;
     console::TextReader picks;
     int error = 0;
-    if (!console::OpenTextFile(picks, kPicksFileName, error)) {
-      WriteUnableToOpen(kPicksFileName, error);
+    if (!console::OpenTextFile(picks, pool::kPicksFileName, error)) {
+      WriteUnableToOpen(pool::kPicksFileName, error);
       console::LineEnd();
     } else {
       // The debug messages come one player at a time, as the pages are written.
@@ -125,10 +127,10 @@ void ReportAllPicks() {
 }
 
 void ReadPicksRecord(console::TextReader& picks, PicksRecord& record) {
-  record.Name = console::ReadTextLine(picks, kLineLength);
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
-      record.Picks[round][game] = console::ReadTextLine(picks, kTeamNameLength);
+  record.Name = console::ReadTextLine(picks, pool::kLineLength);
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
+      record.Picks[round][game] = console::ReadTextLine(picks, pool::kTeamNameLength);
   }
 }
 
@@ -149,5 +151,5 @@ void PrintPicksRecord(const PicksRecord& record, std::int32_t playerNumber) {
 
 char* PadPick(char* at, std::string_view text) {
   at = Put(at, text);
-  return text.size() < kTeamNameLength ? std::fill_n(at, kTeamNameLength - text.size(), ' ') : at;
+  return text.size() < pool::kTeamNameLength ? std::fill_n(at, pool::kTeamNameLength - text.size(), ' ') : at;
 }

@@ -1,7 +1,9 @@
 // The report destination: a file, a device or standard output, chosen just before a report is written.
 #include "console/console.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 console::TextWriter ReportFile;
 bool ReportOpen = false;
@@ -12,8 +14,8 @@ namespace {
 // program would later read as one of them.
 bool HoldsPoolData(const std::string& name) {
   std::vector<std::string> dataFiles(RoundFileNames.begin(), RoundFileNames.end());
-  dataFiles.insert(dataFiles.end(), {kPicksFileName, kWeightsFileName, kSynonymsFileName});
-  return console::WouldWriteTo(name, dataFiles, kExchangeExtension);
+  dataFiles.insert(dataFiles.end(), {pool::kPicksFileName, pool::kWeightsFileName, pool::kSynonymsFileName});
+  return console::WouldWriteTo(name, dataFiles, pool::kExchangeExtension);
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ void OpenReport() {
     console::WriteLine("  return to send to report to the screen.");
     console::LineEnd();
     console::WriteText("  Send report to: ");
-    const std::string name = console::ReadLine(kLineLength);
+    const std::string name = console::ReadLine(pool::kLineLength);
     console::LineEnd();
     if (name.empty()) {
       console::OpenStandardOutput(ReportFile);

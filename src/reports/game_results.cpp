@@ -3,10 +3,12 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
-std::array<std::string, kMostSynonyms + 1> Synonyms;
+std::array<std::string, pool::kMostSynonyms + 1> Synonyms;
 std::int16_t SynonymCount = 0;
 
 void GameResultsReport() {
@@ -27,7 +29,7 @@ void WriteRoundResults(int round) {
   console::WriteLineEnd(ReportFile);
   const auto& winners = BracketTable[round];
   const auto& teams = BracketTable[round - 1];
-  for (int game = 1; game <= GamesInRound(round); ++game) {
+  for (int game = 1; game <= pool::GamesInRound(round); ++game) {
     const TeamName& winner = winners[game];
     const TeamName& loser = winner == teams[2 * game - 1] ? teams[2 * game] : teams[2 * game - 1];
     console::WriteText(ReportFile, "  ");
@@ -44,11 +46,11 @@ void LoadSynonyms() {
   SynonymCount = 0;
   console::TextReader file;
   int error = 0;
-  if (!console::OpenTextFile(file, kSynonymsFileName, error))
+  if (!console::OpenTextFile(file, pool::kSynonymsFileName, error))
     return;
-  while (!console::AtEndOfText(file) && SynonymCount < kMostSynonyms) {
+  while (!console::AtEndOfText(file) && SynonymCount < pool::kMostSynonyms) {
     ++SynonymCount;
-    Synonyms[SynonymCount] = console::ReadTextLine(file, kSynonymLength);
+    Synonyms[SynonymCount] = console::ReadTextLine(file, pool::kSynonymLength);
   }
   console::CloseTextFile(file);
 }

@@ -31,9 +31,8 @@ void WriteFatalFileError(std::string_view name);
 
 // ---- The round weights ----
 
-inline constexpr char kWeightsFileName[] = "WEIGHTS.DAT";
 // Points for a correct pick in rounds 1 to 6 (slot 0 is never used).
-extern std::array<std::int16_t, kRounds + 1> Weights;
+extern std::array<std::int16_t, pool::kRounds + 1> Weights;
 
 // Menu W: ask the six round weights and write WEIGHTS.DAT.
 void ModifyWeights();
@@ -116,12 +115,8 @@ void PrintStandings();
 
 // ---- The game results ----
 
-inline constexpr char kSynonymsFileName[] = "SYNONYMS.DAT";
-inline constexpr int kMostSynonyms = 256;
-inline constexpr std::size_t kSynonymLength = 24;
-
 // Numbered from 1 (slot 0 is never used).
-extern std::array<std::string, kMostSynonyms + 1> Synonyms;
+extern std::array<std::string, pool::kMostSynonyms + 1> Synonyms;
 extern std::int16_t SynonymCount;
 
 // Menu G: the game results report.

@@ -9,8 +9,11 @@
 #include "console/console.h"
 #include "console/record_shares.h"
 #include "picks/picks.h"
+#include "pool_format/file_names.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
 StandingList Standings;
 std::int32_t PlayerCount = 0;
@@ -32,10 +35,10 @@ constexpr std::size_t kPartsPerShare = 4;
 std::size_t standingsThreads = 1;
 
 // A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
-// taken from any place that a pick of at most kTeamNameLength characters reaches, and the whole can be
+// taken from any place that a pick of at most pool::kTeamNameLength characters reaches, and the whole can be
 // compared with the start of a line in the block in two 16-character steps.
 constexpr std::size_t kPaddedLength = console::kWholeLineSlack;
-static_assert(kPaddedLength >= kTeamNameLength + kWord);
+static_assert(kPaddedLength >= pool::kTeamNameLength + kWord);
 struct PaddedTeam {
   std::array<char, kPaddedLength> text{};
   std::size_t length = 0;
@@ -44,32 +47,31 @@ struct PaddedTeam {
 };
 
 // The winners of BracketTable, padded, for the build in progress.
-std::array<std::array<PaddedTeam, kFieldSize + 1>, kRounds + 1> paddedWinners;
+std::array<std::array<PaddedTeam, pool::kTeams + 1>, pool::kRounds + 1> paddedWinners;
 
-// A record's picks, one for each game of the tournament.
-constexpr std::size_t kGames = kRecordLines - 1;
 // The games in the order of a record's picks (round 1 first): the winner and the pick's points.
 struct GameScoring {
   PaddedTeam winner;
   std::int32_t weight;
 };
-std::array<GameScoring, kGames> gameScorings;
+std::array<GameScoring, pool::kGames> gameScorings;
 
 void PadWinners() {
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const TeamName& winner = BracketTable[round][game];
       PaddedTeam& padded = paddedWinners[round][game];
       padded.text.fill('\0');
-      // A pick is cut to kTeamNameLength characters, so a longer winner keeps its length and matches none.
-      std::copy_n(winner.begin(), std::min(winner.size(), kTeamNameLength), padded.text.begin());
+      // A pick is cut to pool::kTeamNameLength characters, so a longer winner keeps its length and matches
+      // none.
+      std::copy_n(winner.begin(), std::min(winner.size(), pool::kTeamNameLength), padded.text.begin());
       padded.length = winner.size();
-      padded.characters = (std::uint32_t{1} << std::min(winner.size(), kTeamNameLength)) - 1;
+      padded.characters = (std::uint32_t{1} << std::min(winner.size(), pool::kTeamNameLength)) - 1;
     }
   }
   std::size_t pick = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
       gameScorings[pick++] = {paddedWinners[round][game], Weights[round]};
   }
 }
@@ -117,8 +119,8 @@ bool PickInBlockIsWinner(std::string_view pick, const PaddedTeam& winner) {
 // The points of a record's picks that lie whole in the reader's block, all scored in one pass.
 std::int32_t ScoreWholeRecord(const console::WholeLines& picks) {
   std::int32_t total = 0;
-  for (std::size_t game = 0; game < kGames; ++game) {
-    const std::string_view pick = QuotesStripped(picks.Line(game, kTeamNameLength));
+  for (std::size_t game = 0; game < pool::kGames; ++game) {
+    const std::string_view pick = pool::QuotesStripped(picks.Line(game, pool::kTeamNameLength));
     // Masked rather than branched on, for the same reason as in PickedWinner.
     total += gameScorings[game].weight &
              -static_cast<std::int32_t>(PickInBlockIsWinner(pick, gameScorings[game].winner));
@@ -159,7 +161,7 @@ struct ShareScores {
 
 void ScoreShare(const console::RecordShare& share, ShareScores& scores) {
   console::TextReader picks;
-  if (!console::OpenShare(picks, kPicksFileName, share, scores.readError))
+  if (!console::OpenShare(picks, pool::kPicksFileName, share, scores.readError))
     return;
   StandingEntry work;
   while (!console::AtEndOfText(picks)) {
@@ -194,7 +196,8 @@ void JoinShare(StandingList& share) {
 // The whole picks file scored on several threads, one share of records at a time each, with the same
 // entries, order and messages as the scoring of one record after another.
 void ScoreInParallel(const console::TextReader& picks, std::size_t threads) {
-  const std::vector<console::RecordShare> shares = console::SplitIntoShares(picks, kRecordLines, threads);
+  const std::vector<console::RecordShare> shares =
+      console::SplitIntoShares(picks, pool::kRecordLines, threads);
   std::vector<ShareScores> scores(shares.size());
   console::RunInParallel(threads, shares.size(), [&](std::size_t i) { ScoreShare(shares[i], scores[i]); });
   for (ShareScores& share : scores) {
@@ -288,7 +291,7 @@ void BuildStandings() {
     return;
   console::TextReader picks;
   int error = 0;
-  if (!console::OpenTextFile(picks, kPicksFileName, error)) {
+  if (!console::OpenTextFile(picks, pool::kPicksFileName, error)) {
     console::WriteLine("  Not able to open file containing picks.");
     console::WriteLine("  You must enter at least one entry before using this option.");
     RunFlag = false;
@@ -330,7 +333,7 @@ void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
 
 void ReadStandingName(console::TextReader& picks, StandingEntry& work) {
   // The cut comes before the quotes are stripped.
-  const std::string_view name = QuotesStripped(console::ReadTextLine(picks, kStandingNameLength));
+  const std::string_view name = pool::QuotesStripped(console::ReadTextLine(picks, kStandingNameLength));
   std::copy(name.begin(), name.end(), work.Name.begin());
   work.NameLength = static_cast<std::uint8_t>(name.size());
   work.Total = 0;
@@ -338,11 +341,11 @@ void ReadStandingName(console::TextReader& picks, StandingEntry& work) {
 
 bool ScorePicks(console::TextReader& picks, StandingEntry& work) {
   console::WholeLines record;
-  if (console::ReadWholeLines(picks, kGames, record)) {
+  if (console::ReadWholeLines(picks, pool::kGames, record)) {
     work.Total += ScoreWholeRecord(record);
     return true;
   }
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     if (!ScoreRound(picks, round, work))
       return false;
   }
@@ -352,11 +355,11 @@ bool ScorePicks(console::TextReader& picks, StandingEntry& work) {
 bool ScoreRound(console::TextReader& picks, int round, StandingEntry& work) {
   const auto& winners = paddedWinners[round];
   const std::int32_t weight = Weights[round];
-  const int games = GamesInRound(round);
+  const int games = pool::GamesInRound(round);
   for (int game = 1; game <= games; ++game) {
     if (console::AtEndOfText(picks))
       return false;
-    const std::string_view pick = QuotesStripped(console::ReadTextLine(picks, kTeamNameLength));
+    const std::string_view pick = pool::QuotesStripped(console::ReadTextLine(picks, pool::kTeamNameLength));
     // Masked rather than branched on, for the same reason as in PickedWinner.
     work.Total += weight & -static_cast<std::int32_t>(PickedWinner(pick, winners[game]));
   }
@@ -366,7 +369,7 @@ bool ScoreRound(console::TextReader& picks, int round, StandingEntry& work) {
 void ReportShortRecord(const StandingEntry& work) {
   console::WriteText("  Did not find enough picks for player ");
   console::WriteLine(StandingName(work));
-  WriteFatalFileError(kPicksFileName);
+  WriteFatalFileError(pool::kPicksFileName);
   RunFlag = false;
 }
 

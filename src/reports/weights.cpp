@@ -1,34 +1,19 @@
 // The round weights: asked at the keyboard and kept in WEIGHTS.DAT.
-#include <charconv>
-#include <limits>
+#include <algorithm>
 
 #include "console/console.h"
+#include "pool_format/file_names.h"
+#include "pool_format/record.h"
+#include "pool_format/weights_file.h"
 #include "reports/reports.h"
-#include "shell/shell.h"
+#include "session/session.h"
 
-std::array<std::int16_t, kRounds + 1> Weights{};
+std::array<std::int16_t, pool::kRounds + 1> Weights{};
 
 namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-bool FitsWeight(long long value) {
-  return value >= std::numeric_limits<std::int16_t>::min() &&
-         value <= std::numeric_limits<std::int16_t>::max();
-}
-
-// The first word of a typed line as a weight; false when it is not a whole number that fits.
-bool ParseWeight(std::string_view word, std::int16_t& weight) {
-  if (word.size() > 1 && word.front() == '+' && word[1] != '-')
-    word.remove_prefix(1);
-  long long value = 0;
-  const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (problem != std::errc{} || end != word.data() + word.size() || !FitsWeight(value))
-    return false;
-  weight = static_cast<std::int16_t>(value);
-  return true;
 }
 
 void WritePrompt(int round) {
@@ -41,7 +26,7 @@ void WritePrompt(int round) {
 // number on its line is dropped.
 std::int16_t ReadWeight(int round) {
   for (;;) {
-    const std::string line = console::ReadLine(kLineLength);
+    const std::string line = console::ReadLine(pool::kLineLength);
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos)
       continue;
@@ -49,7 +34,7 @@ std::int16_t ReadWeight(int round) {
     while (end < line.size() && !IsBlank(line[end]))
       ++end;
     std::int16_t weight = 0;
-    if (ParseWeight(std::string_view(line).substr(start, end - start), weight))
+    if (pool::ParseWeight(std::string_view(line).substr(start, end - start), weight))
       return weight;
     console::WriteLine("  Please type a whole number from -32768 to 32767.");
     WritePrompt(round);
@@ -63,8 +48,8 @@ void ModifyWeights() {
   console::TextWriter file;
   int error = 0;
   // The six weights go to a new version of the file, which replaces it only once all six are typed.
-  if (!console::CreateReplacement(file, kWeightsFileName, error)) {
-    WriteUnableToOpen(kWeightsFileName, error);
+  if (!console::CreateReplacement(file, pool::kWeightsFileName, error)) {
+    WriteUnableToOpen(pool::kWeightsFileName, error);
     console::LineEnd();
     RunFlag = false;
     return;
@@ -76,37 +61,40 @@ void ModifyWeights() {
   console::WriteLine("  create your own. You can change the weights at any point to play \"what if\"");
   console::WriteLine("  games.");
   console::LineEnd();
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     WritePrompt(round);
     Weights[round] = ReadWeight(round);
     console::WriteNumber(file, Weights[round]);
     console::WriteLineEnd(file);
   }
-  console::ReplaceWithWritten(file, kWeightsFileName);
+  console::ReplaceWithWritten(file, pool::kWeightsFileName);
 }
 
 void LoadWeights() {
   console::TextReader file;
   int error = 0;
-  if (!console::OpenTextFile(file, kWeightsFileName, error)) {
+  if (!console::OpenTextFile(file, pool::kWeightsFileName, error)) {
     console::Bell();
     console::WriteLine("  Unable to open the file containing round weights.");
     console::WriteLine("  You must go through the weights option before using this option.");
     RunFlag = false;
     return;
   }
-  for (int round = 1; round <= kRounds; ++round) {
-    const bool atEnd = console::AtEndOfText(file);
-    if (!atEnd && RunFlag) {
-      const long long value = console::ReadWholeNumber(file);
-      if (!FitsWeight(value))
+  pool::RoundWeights read{};
+  const auto fault = pool::ReadWeights(file, read);
+  const int roundsRead = fault ? fault->round - 1 : pool::kRounds;
+  std::copy_n(read.begin(), roundsRead, Weights.begin() + 1);
+  if (fault) {
+    switch (fault->kind) {
+      case pool::WeightsFault::Kind::kShort:
+        console::WriteLine("  Did not find enough weights in the weights file.");
+        WriteFatalFileError(pool::kWeightsFileName);
+        RunFlag = false;
+        break;
+      case pool::WeightsFault::Kind::kBadNumber:
         console::RunTimeError(console::kBadNumberCode);
-      Weights[round] = static_cast<std::int16_t>(value);
-      console::SkipLine(file);
-    } else if (RunFlag) {
-      console::WriteLine("  Did not find enough weights in the weights file.");
-      WriteFatalFileError(kWeightsFileName);
-      RunFlag = false;
+      case pool::WeightsFault::Kind::kReadFailed:
+        console::RunTimeError(fault->error);
     }
   }
   console::CloseTextFile(file);

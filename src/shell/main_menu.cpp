@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "picks/picks.h"
 #include "reports/reports.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 namespace {
@@ -27,7 +28,7 @@ void DrawMenu() {
   console::WriteLine("  I) Add a player interactively      P) Report Pool Results");
   console::WriteLine("  F) Add players from BKT files      A) Report All Picks");
   console::WriteLine("         in current directory");
-  if (LastRound < kRounds) {
+  if (LastRound < pool::kRounds) {
     console::WriteText("  R) Enter the results for round ");
     console::WriteNumber(LastRound + 1);
     console::LineEnd();
@@ -63,7 +64,7 @@ void Dispatch(int key) {
       ReportAllPicks();
       break;
     case 'R':
-      if (LastRound < kRounds) {
+      if (LastRound < pool::kRounds) {
         EnterResults();
         break;
       }

@@ -1,6 +1,7 @@
 // The program's main sequence.
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 int RunProgram(int argc, char** argv) {

@@ -1,12 +1,10 @@
 // Start-up: the screen, the command line and the first values of the shared state.
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pool_format/names.h"
 #include "reports/reports.h"
+#include "session/session.h"
 #include "shell/shell.h"
-
-bool RunFlag = false;
-bool DebugFlag = false;
-std::mt19937 RandomGenerator;
 
 void SetUpScreen() {
   console::ClearScreen();
@@ -15,7 +13,7 @@ void SetUpScreen() {
 void ReadCommandLine() {
   DebugFlag = false;
   for (const std::string& argument : console::CommandLineArguments()) {
-    if (UpperCaseText(argument).starts_with("/DEBUG")) {
+    if (pool::UpperCaseText(argument).starts_with("/DEBUG")) {
       DebugFlag = true;
     } else {
       console::WriteText("  Invalid parameter: \"");

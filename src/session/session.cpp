@@ -1,22 +1,14 @@
-// The text helpers and the dialogues that every Part shares.
-#include "console/console.h"
-#include "shell/shell.h"
+// The session's shared state and the dialogues that every operation uses.
+#include "session/session.h"
 
+#include "console/console.h"
+#include "pool_format/record.h"
+
+bool RunFlag = false;
+bool DebugFlag = false;
 std::string PlayerName;
 std::string Answer;
-
-std::string UpperCaseText(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-std::string StripQuotes(std::string_view text) {
-  return std::string(QuotesStripped(text));
-}
+std::mt19937 RandomGenerator;
 
 bool IsYes(std::string_view answer) {
   return !answer.empty() && (answer.front() == 'Y' || answer.front() == 'y');
@@ -24,7 +16,7 @@ bool IsYes(std::string_view answer) {
 
 bool YesNoQuestion(std::string_view question) {
   console::WriteText(question);
-  Answer = console::ReadLine(kLineLength);
+  Answer = console::ReadLine(pool::kLineLength);
   return IsYes(Answer);
 }
 

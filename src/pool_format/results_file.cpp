@@ -1,0 +1,30 @@
+#include "pool_format/results_file.h"
+
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "pool_format/tournament.h"
+
+namespace pool {
+
+std::optional<RowFault> ReadBracketRow(console::TextReader& file, int round,
+                                       const std::function<std::string_view(int slot)>& previous,
+                                       const std::function<void(int slot, std::string_view name)>& found) {
+  for (int slot = 1; slot <= GamesInRound(round); ++slot) {
+    if (console::AtEndOfText(file))
+      return RowFault{RowFault::Kind::kEndsEarly, slot, {}, 0};
+    std::string_view line;
+    int error = 0;
+    if (!console::ReadTextLine(file, kTeamNameLength, line, error))
+      return RowFault{RowFault::Kind::kReadFailed, slot, {}, error};
+    const std::string_view name = QuotesStripped(line);
+    if (round >= 1) {
+      const auto [first, second] = FeederSlots(slot);
+      if (name != previous(second) && name != previous(first))
+        return RowFault{RowFault::Kind::kNotInGame, slot, std::string(name), 0};
+    }
+    found(slot, name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace pool
