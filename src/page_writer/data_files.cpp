@@ -15,17 +15,6 @@ void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
   json.Raw(JsonLatin1String(pool.teams[team]));
 }
 
-template <typename Each>
-void JsonList(PageText& json, std::size_t count, Each each) {
-  json.Raw("[");
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0)
-      json.Raw(",");
-    each(i);
-  }
-  json.Raw("]");
-}
-
 void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerResult& player) {
   const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
   const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
@@ -75,12 +64,12 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Raw(",\n\"analysis\":{\"method\":")
       .Json(analysis::MethodText(analysis.method))
       .Raw(",\"simulations\":");
-  json.Number(static_cast<std::int64_t>(analysis.simulations)).Raw("},\n\"players\":[");
-  for (std::size_t i = 0; i < analysis.standings.size(); ++i) {
-    json.Raw(i > 0 ? ",\n" : "\n");
+  json.Number(static_cast<std::int64_t>(analysis.simulations)).Raw("},\n\"players\":");
+  JsonList(json, analysis.standings.size(), [&](std::size_t i) {
+    json.Raw("\n");
     JsonPlayer(json, pool, analysis.standings[i]);
-  }
-  json.Raw("],\n\"popularity\":");
+  });
+  json.Raw(",\n\"popularity\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) {
     json.Raw("\n{\"team\":");
     JsonTeam(json, pool, static_cast<int>(team));

@@ -1,6 +1,7 @@
 // entry.html: a form in which a player fills in a whole bracket for the pool's field and saves the
 // exchange file that the console program's import takes in unchanged.
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "page_assets.h"
@@ -113,18 +114,18 @@ void AppendFinal(std::string& page, const pool::Pool& pool) {
 }
 
 void AppendFieldData(std::string& page, const pool::Pool& pool) {
+  std::ostringstream data;
+  PageText json(data);
   // The exchange file's rules as menu C keeps them, for the script.
-  page += "<script type=\"application/json\" id=\"field-data\">{\"fingerprint\":\"" + FieldFingerprint(pool) +
-          "\",\"rounds\":" + Number(pool::kRounds) +
-          ",\"nameLineLength\":" + Number(static_cast<int>(pool::kLineLength)) +
-          ",\"fileNameLetters\":" + Number(static_cast<int>(pool::kExchangeNameLetters)) +
-          ",\"extension\":" + JsonLatin1String(pool::kExchangeExtension) + ",\"teams\":[";
-  for (int team = 0; team < pool::kTeams; ++team) {
-    if (team > 0)
-      page += ",";
-    page += JsonLatin1String(pool.teams[team]);
-  }
-  page += "]}</script>\n";
+  json.Raw("<script type=\"application/json\" id=\"field-data\">{\"fingerprint\":\"" +
+           FieldFingerprint(pool) + "\",\"rounds\":" + Number(pool::kRounds) +
+           ",\"nameLineLength\":" + Number(static_cast<int>(pool::kLineLength)) +
+           ",\"fileNameLetters\":" + Number(static_cast<int>(pool::kExchangeNameLetters)) +
+           ",\"extension\":" + JsonLatin1String(pool::kExchangeExtension) + ",\"teams\":");
+  JsonList(json, pool::kTeams, [&](std::size_t team) { json.Raw(JsonLatin1String(pool.teams[team])); });
+  json.Raw("}</script>\n");
+  json.Flush();
+  page += data.str();
 }
 
 }  // namespace

@@ -363,26 +363,17 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
   const auto players = std::span(analysis.standings.data(), shown);
   page.Raw("<script type=\"application/json\" id=\"pool-data\">\n{\"lastRound\":").Number(pool.lastRound);
   page.Raw(",\"pageRows\":").Number(static_cast<std::int64_t>(kRowsInHtml));
-  page.Raw(",\"teams\":[");
-  for (int team = 0; team < pool::kTeams; ++team) {
-    if (team > 0)
-      page.Raw(",");
-    page.Json(teams[team]);
-  }
+  page.Raw(",\"teams\":");
+  JsonList(page, pool::kTeams, [&](std::size_t team) { page.Json(teams[team]); });
   std::string winners;
   for (int round = 1; round <= pool.lastRound; ++round) {
     for (const std::uint8_t winner : pool.winners[round - 1])
       winners += PickCharacter(winner);
   }
-  page.Raw("],\"winners\":\"").Raw(winners).Raw("\"");
+  page.Raw(",\"winners\":\"").Raw(winners).Raw("\"");
   const auto list = [&page, &players](std::string_view name, auto value) {
-    page.Raw(",\n\"").Raw(name).Raw("\":[");
-    for (std::size_t i = 0; i < players.size(); ++i) {
-      if (i > 0)
-        page.Raw(",");
-      value(players[i]);
-    }
-    page.Raw("]");
+    page.Raw(",\n\"").Raw(name).Raw("\":");
+    JsonList(page, players.size(), [&](std::size_t i) { value(players[i]); });
   };
   const auto characters = [&page, &players](std::string_view name, auto value) {
     page.Raw(",\n\"").Raw(name).Raw("\":\"");
@@ -401,9 +392,9 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
     else
       page.Raw("null");
   });
+  // One flat list: each player's points of every round in turn.
   list("points", [&page](const analysis::PlayerResult& p) {
-    for (int round = 0; round < pool::kRounds; ++round)
-      (round > 0 ? page.Raw(",") : page).Number(p.points[round]);
+    JsonItems(page, pool::kRounds, [&](std::size_t round) { page.Number(p.points[round]); });
   });
   list("total", [&page](const analysis::PlayerResult& p) { page.Number(p.total); });
   list("correct", [&page](const analysis::PlayerResult& p) { page.Number(p.correct); });
@@ -433,16 +424,13 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
     page.Raw(packed ? *packed : std::string(kPackedPicksLength, '.'));
   }
   page.Raw("\",\n\"unpackedPicks\":{");
-  for (const std::size_t i : unpacked) {
+  JsonItems(page, unpacked.size(), [&](std::size_t k) {
+    const std::size_t i = unpacked[k];
     std::string picks(pool::kGames, ' ');
     for (int game = 0; game < pool::kGames; ++game)
       picks[game] = PickCharacter(pool.picks[game][players[i].number - 1]);
-    page.Raw(i == unpacked.front() ? "\"" : ",\"")
-        .Number(static_cast<std::int64_t>(i))
-        .Raw("\":\"")
-        .Raw(picks);
-    page.Raw("\"");
-  }
+    page.Raw("\"").Number(static_cast<std::int64_t>(i)).Raw("\":\"").Raw(picks).Raw("\"");
+  });
   page.Raw("}}\n</script>\n");
 }
 

@@ -1,6 +1,7 @@
 // How the pages are written out: piece by piece into a stream, each text escaped for its place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -44,5 +45,24 @@ class PageText {
   std::ostream& out_;
   std::string buffer_;
 };
+
+// What item(i) writes for every i below count, a comma between each two: the elements of a JSON array or
+// the members of an object.
+template <typename Item>
+void JsonItems(PageText& page, std::size_t count, Item item) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0)
+      page.Raw(",");
+    item(i);
+  }
+}
+
+// A JSON array of the items as above.
+template <typename Item>
+void JsonList(PageText& page, std::size_t count, Item item) {
+  page.Raw("[");
+  JsonItems(page, count, item);
+  page.Raw("]");
+}
 
 }  // namespace pages
