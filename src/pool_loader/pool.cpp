@@ -12,7 +12,9 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "console/parallel.h"
 #include "console/record_shares.h"
+#include "console/text_reader.h"
 #include "picks/picks.h"
 #include "reports/reports.h"
 #include "shell/shell.h"
@@ -57,28 +59,28 @@ class LineFile {
   explicit LineFile(std::string name) : name_(std::move(name)) {}
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
-  ~LineFile() { console::CloseTextFile(reader_); }
+  ~LineFile() {
+    // All that is wanted from the file has been read by then, or a load error is on its way.
+    int error = 0;
+    console::CloseTextFile(reader_, error);
+  }
 
   // False when the file cannot be opened; error tells why.
   bool Open(int& error) { return console::OpenTextFile(reader_, name_, error); }
   // The same for a share of the file's records, whose lines are counted from the share's first record.
   bool OpenShare(const console::RecordShare& share, int& error) {
     line_ = share.firstRecord * kRecordLines;
-    share_ = true;
     return console::OpenShare(reader_, name_, share, error);
   }
-  bool AtEnd() { return console::AtEndOfText(reader_); }
+  // A failed read is not the end: the next line read reports it.
+  bool AtEnd() {
+    int error = 0;
+    return console::AtEndOfText(reader_, error) && error == 0;
+  }
   // The next line cut to maxLength; false with the load error when the file cannot be read.
   bool Next(std::size_t maxLength, std::string_view& line, std::optional<LoadError>& failure) {
     int error = 0;
-    // A share's reader ends its text at a failed read and keeps the error.
-    if (share_) {
-      line = console::ReadTextLine(reader_, maxLength);
-      error = reader_.readError;
-    } else if (!console::ReadTextLine(reader_, maxLength, line, error) && error == 0) {
-      error = reader_.readError;
-    }
-    if (error != 0) {
+    if (!console::ReadTextLine(reader_, maxLength, line, error)) {
       failure = LoadError{name_, line_ + 1,
                           "a readable line (the read failed with error " + std::to_string(error) + ")"};
       return false;
@@ -94,7 +96,6 @@ class LineFile {
   std::string name_;
   console::TextReader reader_;
   std::size_t line_ = 0;
-  bool share_ = false;
 };
 
 LoadError EndedEarly(const LineFile& file, std::string_view what) {
@@ -286,15 +287,24 @@ std::string GameName(int gameIndex) {
   return "game " + std::to_string(gameIndex + 1) + " of round " + std::to_string(round);
 }
 
+// What a picks file that changed while it was read is said not to hold.
+constexpr std::string_view kChangedMeanwhile =
+    "the records counted when its reading began (it changed meanwhile)";
+
+LoadError ChangedMeanwhile() {
+  return LoadError{kPicksFileName, 0, std::string(kChangedMeanwhile)};
+}
+
 // Reads the records of a share, players `first` to `end` - 1 (from 0): the picks into the pool's arrays,
-// which have room for every player, and the name lines into names. A share that holds more records than
-// were counted belongs to a file that changed while it was read.
+// which have room for every player, and the name lines into names. A share that holds more or fewer
+// records than were counted belongs to a file that changed while it was read.
 std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, std::uint64_t first,
                                      std::uint64_t end, Pool& pool, ShareNames& names) {
   std::optional<LoadError> failure;
-  for (std::uint64_t player = first; !file.AtEnd(); ++player) {
+  std::uint64_t player = first;
+  for (; !file.AtEnd(); ++player) {
     if (player == end)
-      return LoadError{file.Name(), 0, "the records counted when its reading began (it changed meanwhile)"};
+      return ChangedMeanwhile();
     std::string_view line;
     if (!file.Next(kLineLength, line, failure))
       return failure;
@@ -311,6 +321,8 @@ std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, s
     names.text += name;
     names.lengths.push_back(static_cast<std::uint32_t>(name.size()));
   }
+  if (player != end)
+    return ChangedMeanwhile();
   // The names of every share stay in memory until all are read: they keep no room to spare.
   names.text.shrink_to_fit();
   names.lengths.shrink_to_fit();
@@ -356,6 +368,12 @@ void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
   }
 }
 
+// The picks file as a fault of the share functions leaves it.
+LoadError UnreadablePicks(const console::Fault& fault) {
+  return LoadError{kPicksFileName, fault.line,
+                   "the players' records (" + fault.what + ": error " + std::to_string(fault.code) + ")"};
+}
+
 // The records are read in shares of whole records, on several threads when the file is big. The shares
 // tell where each one's first record stands, and the last share's lines tell how many it holds, so every
 // share writes its picks straight into the pool's arrays.
@@ -379,9 +397,15 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
             (weightsError == ENOENT ? std::string("the file is missing")
                                     : "the file cannot be opened: error " + std::to_string(weightsError)) +
             ")"};
-  const std::size_t threads = console::ThreadsForFile(file.Reader());
-  const std::vector<console::RecordShare> shares =
-      console::SplitIntoShares(file.Reader(), kRecordLines, threads);
+  std::size_t threads = 1;
+  if (const auto fault = console::ThreadsForFile(file.Reader(), threads))
+    return UnreadablePicks(*fault);
+  std::vector<console::RecordShare> shares;
+  if (const auto fault = console::SplitIntoShares(file.Reader(), kRecordLines, threads, shares))
+    return UnreadablePicks(*fault);
+  // The text was there when the file was opened.
+  if (shares.empty())
+    return ChangedMeanwhile();
   std::uint64_t lastRecords = 0;
   if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
     return failure;
@@ -390,7 +414,7 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
   const TeamLookup lookup(pool.teams);
   std::vector<ShareNames> names(shares.size());
   std::vector<std::optional<LoadError>> failures(shares.size());
-  console::RunInParallel(threads, shares.size(), [&](std::size_t i) {
+  console::ParallelFor(threads, shares.size(), [&](std::size_t i, std::size_t) {
     LineFile share(file.Name());
     int shareError = 0;
     if (!share.OpenShare(shares[i], shareError)) {
@@ -406,6 +430,8 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
     if (failure)
       return failure;
   }
+  if (!console::SharesCoverTheFile(file.Reader(), shares))
+    return ChangedMeanwhile();
   JoinNames(pool, names);
   return std::nullopt;
 }
