@@ -1,19 +1,25 @@
-// The file system as hooplan-site uses it: the output folder and files that are never half-written.
+// Files written whole: the output folder of hooplan-site and files that are never half-written.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
-namespace site {
+#include "console/fault.h"
 
-// Creates the folder, and its parents, when missing. Empty when it is there, otherwise what went wrong.
-std::string MakeFolder(const std::string& folder);
+namespace console {
+
+// The faults of these functions name the file in what, as a whole message, and end it with the system's
+// reason; code is 0 when no error of the system lies behind them.
+
+// Creates the folder, and its parents, when missing. A fault when it is not there afterwards.
+std::optional<Fault> MakeFolder(const std::string& folder);
 
 // Writes folder/name through a temporary file in the folder that is renamed into place once it is whole,
-// so that a reader sees the earlier file or the new one, never part of either. Empty when written,
-// otherwise what went wrong (the earlier file then stays as it was).
-std::string WriteWholeFile(const std::string& folder, const std::string& name,
-                           const std::function<void(std::ostream&)>& write);
+// so that a reader sees the earlier file or the new one, never part of either. A fault when it is not
+// written (the earlier file then stays as it was).
+std::optional<Fault> WriteWholeFile(const std::string& folder, const std::string& name,
+                                    const std::function<void(std::ostream&)>& write);
 
-}  // namespace site
+}  // namespace console
