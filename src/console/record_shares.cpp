@@ -156,7 +156,7 @@ std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordL
 
   shares.clear();
   std::uint64_t textEnd = size;
-  // Line feeds before the piece in hand.
+  // The line feeds of the pieces before the one in hand, for the line at which a fault was met.
   std::uint64_t linesBefore = 0;
   for (const PieceCount& count : counts) {
     if (count.readError != 0)
