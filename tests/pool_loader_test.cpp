@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 
 #include "bracket/bracket.h"
+#include "console/console.h"
 #include "console/record_shares.h"
 #include "pool_analysis/analysis.h"
 #include "pool_format/names.h"
@@ -309,6 +312,90 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
       }
     }
   }
+}
+
+// How the picks file changes at the moment its shares are about to be counted.
+enum class Change { kNone, kShrink, kGrow };
+Change changeAtCounting = Change::kNone;
+// The text that the shrunk file keeps.
+std::string keptText;
+
+void ChangePicksFile(console::FileEvent event, const std::string&) {
+  if (event != console::FileEvent::kCountingShares || changeAtCounting == Change::kNone)
+    return;
+  if (changeAtCounting == Change::kShrink)
+    std::filesystem::resize_file(pool::kPicksFileName, keptText.size());
+  else
+    WriteFile(pool::kPicksFileName, ReadFile(pool::kPicksFileName) + CrLfLines(PlayerRecord("Late", PerfectPicks())));
+  changeAtCounting = Change::kNone;
+}
+
+struct RunTimeErrorCode {
+  int code;
+};
+
+[[noreturn]] void ThrowRunTimeError(int code) {
+  throw RunTimeErrorCode{code};
+}
+
+// A picks file that becomes shorter or longer while it is read is a load error of the picks file, never
+// an end of the program; for the console program's reports a file cut short stays the run-time error.
+TEST_F(PoolLoaderTest, APicksFileThatChangesWhileItIsReadIsALoadError) {
+  WriteSeasonThrough(2);
+  WriteFile("WEIGHTS.DAT", "1\n2\n3\n4\n5\n6\n");
+  std::vector<std::vector<std::string>> records;
+  for (int player = 0; player < 12; ++player)
+    records.push_back(PlayerRecord("Player " + std::to_string(player), PerfectPicks()));
+  WritePicksFile(records);
+  const std::string whole = ReadFile(pool::kPicksFileName);
+  keptText = whole.substr(0, whole.size() / 3);
+  const std::size_t keptLines = static_cast<std::size_t>(std::count(keptText.begin(), keptText.end(), '\n'));
+  struct Case {
+    Change change;
+    std::size_t line;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {Change::kShrink, keptLines + 1,
+       "the players' records (the file has become shorter than it was: error " + std::to_string(EIO) + ")"},
+      {Change::kGrow, 0, "the records counted when its reading began (it changed meanwhile)"},
+  };
+  console::SetFileEventHook(ChangePicksFile);
+  for (const bool tinyShares : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (c.change == Change::kShrink ? "shrinks" : "grows")
+                                      << (tinyShares ? " in tiny shares" : ""));
+      WriteFile(pool::kPicksFileName, whole);
+      if (tinyShares)
+        UseTinyShares();
+      changeAtCounting = c.change;
+      pool::Pool pool;
+      const std::optional<pool::LoadError> error = pool::LoadPool(pool);
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->file, pool::kPicksFileName);
+      EXPECT_EQ(error->line, c.line);
+      EXPECT_EQ(error->expected, c.expected);
+      console::Shares = {};
+    }
+  }
+  console::SetRunTimeErrorHandler(ThrowRunTimeError);
+  for (void (*report)() : {ShowStandings, ReportAllPicks}) {
+    WriteFile(pool::kPicksFileName, whole);
+    UseTinyShares();
+    StartUpWith({});
+    QueueDestination("out.txt");
+    changeAtCounting = Change::kShrink;
+    int code = 0;
+    try {
+      report();
+    } catch (const RunTimeErrorCode& error) {
+      code = error.code;
+    }
+    EXPECT_EQ(code, EIO);
+    EmptyStandings();
+  }
+  console::SetRunTimeErrorHandler(nullptr);
+  console::SetFileEventHook(nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "console/record_shares.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <atomic>
+#include <latch>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "console/console.h"
+#include "console/parallel.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -61,8 +67,10 @@ void ExpectSharesReadAsTheWhole(const std::string& content, std::initializer_lis
     const std::vector<std::string> expected = ReadAllLines(whole);
     for (const std::uint64_t piece : pieces) {
       console::Shares = {1, piece, 4};
-      const std::vector<console::RecordShare> shares =
-          console::SplitIntoShares(whole, kRecordLines, console::ThreadsForFile(whole));
+      std::size_t threads = 0;
+      ASSERT_FALSE(console::ThreadsForFile(whole, threads));
+      std::vector<console::RecordShare> shares;
+      ASSERT_FALSE(console::SplitIntoShares(whole, kRecordLines, threads, shares));
       std::vector<std::string> lines;
       for (std::size_t i = 0; i < shares.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "piece " << piece << ", share " << i);
@@ -110,13 +118,112 @@ TEST_F(RecordSharesTest, ASmallFileStartsNoThread) {
   console::TextReader reader;
   int error = 0;
   ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
+  const auto threadsFor = [&reader] {
+    std::size_t threads = 0;
+    EXPECT_FALSE(console::ThreadsForFile(reader, threads));
+    return threads;
+  };
   console::Shares = {};
-  EXPECT_EQ(console::ThreadsForFile(reader), 1u);
+  EXPECT_EQ(threadsFor(), 1u);
   console::Shares = {100, 100, 4};
-  EXPECT_EQ(console::ThreadsForFile(reader), 4u);
+  EXPECT_EQ(threadsFor(), 4u);
   console::Shares = {300, 100, 4};
-  EXPECT_EQ(console::ThreadsForFile(reader), 3u);
+  EXPECT_EQ(threadsFor(), 3u);
   console::CloseTextFile(reader);
+}
+
+// Every item runs once, on a worker of its own number below the threads asked for, worker 0 being the
+// calling thread; with one thread or one item all of it runs there.
+TEST(ParallelForTest, EveryItemRunsOnceOnANumberedWorker) {
+  struct Case {
+    std::size_t threads;
+    std::size_t count;
+  };
+  for (const Case c : {Case{1, 50}, Case{4, 0}, Case{4, 1}, Case{3, 200}, Case{8, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.count << " items");
+    std::vector<std::atomic<int>> runs(c.count);
+    std::vector<std::thread::id> workers(c.threads);
+    std::atomic<bool> sameWorkerSameThread = true;
+    std::mutex lock;
+    console::ParallelFor(c.threads, c.count, [&](std::size_t item, std::size_t worker) {
+      ++runs[item];
+      ASSERT_LT(worker, std::min(c.threads, c.count));
+      const std::lock_guard hold(lock);
+      if (workers[worker] == std::thread::id())
+        workers[worker] = std::this_thread::get_id();
+      sameWorkerSameThread = sameWorkerSameThread && workers[worker] == std::this_thread::get_id();
+    });
+    for (std::size_t item = 0; item < c.count; ++item)
+      EXPECT_EQ(runs[item], 1) << item;
+    EXPECT_TRUE(sameWorkerSameThread);
+    if (workers[0] != std::thread::id()) {
+      EXPECT_EQ(workers[0], std::this_thread::get_id());
+    }
+    if (c.threads == 1 || c.count == 1) {
+      EXPECT_EQ(workers[0], std::this_thread::get_id());
+    }
+  }
+}
+
+// As many items as threads, each waiting for all the others to start: only threads that run at once,
+// the calling thread among them, can take them all.
+TEST(ParallelForTest, TheCallingThreadWorksBesideTheOthers) {
+  constexpr std::size_t kThreads = 4;
+  std::latch allStarted(kThreads);
+  std::atomic<bool> callerWorked = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  console::ParallelFor(kThreads, kThreads, [&](std::size_t, std::size_t) {
+    if (std::this_thread::get_id() == caller)
+      callerWorked = true;
+    allStarted.arrive_and_wait();
+  });
+  EXPECT_TRUE(callerWorked);
+}
+
+// The workers are the processors that the program may run on, as `taskset` sets them.
+TEST(ParallelForTest, TheWorkersAreTheProcessorsThatTheProgramMayRunOn) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &saved))
+      processors.push_back(cpu);
+  }
+  EXPECT_EQ(console::WorkerCount(), processors.size());
+  for (std::size_t narrowed = 1; narrowed <= std::min<std::size_t>(2, processors.size()); ++narrowed) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t i = 0; i < narrowed; ++i)
+      CPU_SET(processors[i], &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(console::WorkerCount(), narrowed);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// A make's error stops the writing after the texts before it, and is what RunInOrder gives.
+TEST(RunInOrderTest, AMakesErrorIsGivenBackOnceTheTextsBeforeItAreWritten) {
+  constexpr std::size_t kTexts = 40;
+  constexpr std::size_t kFailing = 23;
+  constexpr int kError = 5;
+  for (const std::size_t threads : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    for (const std::size_t failing : {kFailing, kTexts}) {
+      std::string written;
+      const int error = console::RunInOrder(
+          threads, kTexts,
+          [&](std::size_t i, std::string& text) {
+            text = std::to_string(i) + ",";
+            return i == failing ? kError : 0;
+          },
+          [&](std::string_view text) { written += text; });
+      std::string expected;
+      for (std::size_t i = 0; i < std::min(failing, kTexts); ++i)
+        expected += std::to_string(i) + ",";
+      EXPECT_EQ(written, expected);
+      EXPECT_EQ(error, failing < kTexts ? kError : 0);
+    }
+  }
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "console/fault.h"
+#include "console/text_reader.h"
 
 namespace console {
 
@@ -19,7 +23,6 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kEscape = 27;
 inline constexpr int kBackspace = 8;
 inline constexpr int kDelete = 127;
-inline constexpr char kEndOfText = 26;  // Ctrl-Z ends the readable text of a file
 // What ends every line of a text file.
 inline constexpr std::string_view kLineEnd = "\r\n";
 // What ReadKey gives for a key that has no character (cursor and function keys).
@@ -78,16 +81,23 @@ int BellCount();
 // Ends the program at once: the terminal is restored, a report naming the code goes to standard error,
 // and the code is the exit status.
 [[noreturn]] void RunTimeError(int code);
+// The run-time error with the code of the fault, when there is one.
+void EndAtFault(const std::optional<Fault>& fault);
 // For the fuzz targets and the tests: a handler that RunTimeError calls first with the code. A handler that
 // throws lets the target go on with its next input; one that returns leaves the exit as it is.
 using RunTimeErrorHandler = void (*)(int code);
 void SetRunTimeErrorHandler(RunTimeErrorHandler handler);
 
 // For the tests: a hook told of the moments at which the files of the current directory change, just
-// before each change, so that a test can end the program at such a moment.
-enum class FileEvent { kSyncingFolder, kDeleting };
+// before each change, so that a test can end the program at such a moment; and of the moment at which a
+// file has been measured and its shares are about to be counted (console/record_shares.h), with an empty
+// name, so that a test can change the file under the reading.
+enum class FileEvent { kSyncingFolder, kDeleting, kCountingShares };
 using FileEventHook = void (*)(FileEvent event, const std::string& name);
 void SetFileEventHook(FileEventHook hook);
+namespace detail {
+void NotifyFileEvent(FileEvent event, const std::string& name);
+}  // namespace detail
 
 // ---- The process ----
 
@@ -125,42 +135,9 @@ LargePageArray<T> NewLargePageArray(bool filled) {
 
 // ---- Text files ----
 
-// Reads lines in large blocks; a line longer than asked for is cut and the rest skipped, never held.
-struct TextReader {
-  int fd = -1;
-  std::unique_ptr<char[]> block;
-  std::size_t position = 0;
-  std::size_t filled = 0;
-  bool physicalEnd = false;  // nothing more to read from the file
-  bool endOfText = false;    // a Ctrl-Z was met
-  std::string spill;         // a line that straddles two blocks
-  // Where the readable text of the block ends: at its first Ctrl-Z, or with the block.
-  std::size_t textEnd = 0;
-  // The positions of the line feeds of the block before textEnd, found in one pass over the block, and
-  // the first of them that the reading has not passed yet.
-  std::unique_ptr<std::uint32_t[]> lineFeeds;
-  std::size_t lineFeedCount = 0;
-  std::size_t nextLineFeed = 0;
-  bool readMayFail = false;  // a failed read ends the text instead of the program
-  int readError = 0;         // the error of that failed read
-  // Characters that the reader may still take from the file; fewer than the rest of the file for a
-  // reader of one share of it (console/record_shares.h).
-  std::uint64_t unread = UINT64_MAX;
-};
-
-// False with the error code when the file cannot be opened; an entry that is not a regular file
-// (a directory, a device, a pipe) cannot be opened for reading.
-bool OpenTextFile(TextReader& reader, const std::string& name, int& error);
-// For the tests: whether the line ends of a block are found with the wider instructions of the
-// processors that have them (as they are where the processor has them) or with those of every processor.
-void UseWideInstructions(bool use);
+// The console program's line reader: the reading core (console/text_reader.h), except that a failed read
+// of a reader that may not fail (readMayFail not set) is the run-time error with its code.
 namespace detail {
-// The line content without the CR that ends it, cut to maxLength.
-inline std::string_view FinishLine(std::string_view raw, std::size_t maxLength) {
-  if (!raw.empty() && raw.back() == '\r') [[likely]]
-    raw.remove_suffix(1);
-  return raw.substr(0, maxLength);
-}
 bool AtEndOfBlock(TextReader& reader);
 std::string_view ReadLineAcrossBlocks(TextReader& reader, std::size_t maxLength);
 }  // namespace detail
@@ -173,45 +150,12 @@ inline bool AtEndOfText(TextReader& reader) {
 // The next line cut to its first maxLength characters; an empty text at the end. The view holds until
 // the next read from the same reader.
 inline std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) {
-  // Inline for the common case of a line that lies whole in the block with its line feed.
-  if (reader.position < reader.textEnd && reader.nextLineFeed < reader.lineFeedCount &&
-      reader.lineFeeds[reader.nextLineFeed] >= reader.position) {
-    const std::size_t lineFeed = reader.lineFeeds[reader.nextLineFeed++];
-    const std::string_view line(reader.block.get() + reader.position, lineFeed - reader.position);
-    reader.position = lineFeed + 1;
-    return detail::FinishLine(line, maxLength);
-  }
+  std::string_view line;
+  if (detail::TakeLineInBlock(reader, maxLength, line))
+    return line;
   return detail::ReadLineAcrossBlocks(reader, maxLength);
 }
-// The next count lines when all of them lie whole in the block, each with its line feed: the text of
-// the block and the positions of their line feeds in it, the first line starting at the reader's
-// position, which moves past them. False, with nothing read, when they do not; they are then read one at a
-// time. The views hold until the next read from the same reader, and kWholeLineSlack characters may be
-// read past the end of any of them, so that a line can be taken in wide pieces whatever its length.
-inline constexpr std::size_t kWholeLineSlack = 32;
-struct WholeLines {
-  const char* text = nullptr;
-  std::size_t start = 0;
-  const std::uint32_t* lineFeeds = nullptr;
-  // Line i, counted from 0, as ReadTextLine gives it.
-  std::string_view Line(std::size_t i, std::size_t maxLength) const {
-    const std::size_t from = i == 0 ? start : lineFeeds[i - 1] + std::size_t{1};
-    return detail::FinishLine({text + from, lineFeeds[i] - from}, maxLength);
-  }
-};
-inline bool ReadWholeLines(TextReader& reader, std::size_t count, WholeLines& lines) {
-  const std::size_t first = reader.nextLineFeed;
-  if (reader.position >= reader.textEnd || first + count > reader.lineFeedCount ||
-      reader.lineFeeds[first] < reader.position)
-    return false;
-  lines = {reader.block.get(), reader.position, reader.lineFeeds.get() + first};
-  reader.nextLineFeed = first + count;
-  reader.position = reader.lineFeeds[first + count - 1] + std::size_t{1};
-  return true;
-}
-// The same, except that a failed read of the file gives false with the error code instead of the
-// run-time error; the text then counts as ended.
-bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error);
+
 // What stands around a whole number as the number reader takes it: a blank, a tab or a line end.
 inline bool IsNumberSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -221,6 +165,7 @@ inline bool IsNumberSeparator(char c) {
 long long ReadWholeNumber(TextReader& reader);
 // Skips the rest of the current line.
 void SkipLine(TextReader& reader);
+// A close that fails is the run-time error.
 void CloseTextFile(TextReader& reader);
 
 // Writes lines ended by CR LF to a file, to standard output, or through the screen; a writer in memory

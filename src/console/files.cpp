@@ -1,14 +1,11 @@
-// Text files: the line reader, the number reader and the CR LF writer, over POSIX file descriptors.
+// Text files: the console program's line reader over the reading core, the number reader and the CR LF
+// writer, over POSIX file descriptors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -23,169 +20,21 @@
 namespace console {
 namespace {
 
-#ifdef HOOPLAN_FUZZ_BLOCK_SIZE
-// The fuzz build reads in small blocks, so that lines straddling two blocks are common.
-constexpr std::size_t kBlockSize = HOOPLAN_FUZZ_BLOCK_SIZE;
-#else
-constexpr std::size_t kBlockSize = std::size_t{1} << 16;
-#endif
+// The run-time error for a failed read that the call to the reading core has just met, unless the reader
+// may fail; a read that failed before has been reported already.
+void EndAtFailedRead(const TextReader& reader, int errorBefore) {
+  if (reader.readError != errorBefore && !reader.readMayFail)
+    RunTimeError(reader.readError);
+}
+
+bool HasCharacter(TextReader& reader) {
+  return !AtEndOfText(reader);
+}
+
 // The new version of a file is written under the file's name with this extension.
 constexpr std::string_view kReplacementExtension = ".TMP";
 // No whole number that a data file may hold is longer than this.
 constexpr std::size_t kLongestNumber = 24;
-
-// The line feed table is filled 64 characters at a time, from a mask with one bit per character.
-constexpr std::size_t kMaskWidth = 64;
-// Positions written for every mask, whether or not that many bits are set: the usual few line feeds then
-// cost no branch, whose outcome would follow the random lengths of the lines.
-constexpr std::size_t kPositionsPerMask = 8;
-
-// A bit for each of the 64 characters at text that is a line feed.
-std::uint64_t LineFeedMask(const char* text) {
-#if defined(__SSE2__)
-  constexpr std::size_t kLane = sizeof(__m128i);
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  std::uint64_t mask = 0;
-  for (std::size_t at = 0; at < kMaskWidth; at += kLane) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-    mask |= static_cast<std::uint64_t>(bits) << at;
-  }
-  return mask;
-#else
-  std::uint64_t mask = 0;
-  for (std::size_t at = 0; at < kMaskWidth; ++at)
-    mask |= static_cast<std::uint64_t>(text[at] == '\n') << at;
-  return mask;
-#endif
-}
-
-// Appends the position of every set bit of the mask, the first character of the mask being at base.
-[[gnu::always_inline]] inline void AddLineFeeds(std::uint32_t* lineFeeds, std::size_t& count,
-                                                std::size_t base, std::uint64_t mask) {
-  const auto found = static_cast<std::size_t>(std::popcount(mask));
-  std::uint32_t* next = lineFeeds + count;
-  for (std::size_t i = 0; i < kPositionsPerMask; ++i) {
-    next[i] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
-    mask &= mask - 1;
-    // Hides from the compiler that the rest is known once the mask is empty: a branch there would be
-    // taken after a random number of positions.
-    asm("" : "+r"(mask));
-  }
-  for (std::size_t i = kPositionsPerMask; mask != 0; ++i) {
-    next[i] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(std::countr_zero(mask)));
-    mask &= mask - 1;
-  }
-  count += found;
-}
-
-// Fills the line feed table with the positions of the line feeds of text before end, taking the line feeds
-// of 64 characters at a time from mask; gives their number.
-template <std::uint64_t (*Mask)(const char*)>
-[[gnu::always_inline]] inline std::size_t TableLineFeeds(const char* text, std::size_t end,
-                                                         std::uint32_t* lineFeeds) {
-  std::size_t count = 0;
-  std::size_t at = 0;
-  for (; at + kMaskWidth <= end; at += kMaskWidth)
-    AddLineFeeds(lineFeeds, count, at, Mask(text + at));
-  for (; at < end; ++at) {
-    if (text[at] == '\n')
-      lineFeeds[count++] = static_cast<std::uint32_t>(at);
-  }
-  return count;
-}
-
-std::size_t FindLineFeeds(const char* text, std::size_t end, std::uint32_t* lineFeeds) {
-  return TableLineFeeds<LineFeedMask>(text, end, lineFeeds);
-}
-
-#if defined(__x86_64__)
-// Processors with AVX2 and the bit counting instructions find the line feeds in half the steps.
-#define HOOPLAN_WIDE_INSTRUCTIONS "avx2,bmi,bmi2,popcnt"
-
-[[gnu::target(HOOPLAN_WIDE_INSTRUCTIONS)]] inline std::uint64_t WideLineFeedMask(const char* text) {
-  constexpr std::size_t kLane = sizeof(__m256i);
-  const __m256i lineFeed = _mm256_set1_epi8('\n');
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + kLane));
-  const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lineFeed)));
-  const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lineFeed)));
-  return lowBits | static_cast<std::uint64_t>(highBits) << kLane;
-}
-
-[[gnu::target(HOOPLAN_WIDE_INSTRUCTIONS)]] std::size_t FindLineFeedsWide(const char* text, std::size_t end,
-                                                                         std::uint32_t* lineFeeds) {
-  return TableLineFeeds<WideLineFeedMask>(text, end, lineFeeds);
-}
-
-bool HasWideInstructions() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
-
-bool wideInstructions = HasWideInstructions();
-#endif
-
-// Finds the end of the readable text of a fresh block and every line feed before it, so that a line
-// read costs no scan of its own.
-void IndexBlock(TextReader& reader) {
-  const char* text = reader.block.get();
-  const void* endMark = std::memchr(text, kEndOfText, reader.filled);
-  reader.textEnd =
-      endMark ? static_cast<std::size_t>(static_cast<const char*>(endMark) - text) : reader.filled;
-  reader.nextLineFeed = 0;
-#if defined(__x86_64__)
-  if (wideInstructions) {
-    reader.lineFeedCount = FindLineFeedsWide(text, reader.textEnd, reader.lineFeeds.get());
-    return;
-  }
-#endif
-  reader.lineFeedCount = FindLineFeeds(text, reader.textEnd, reader.lineFeeds.get());
-}
-
-// Reads the next block; false when the file has no more characters.
-bool Refill(TextReader& reader) {
-  if (reader.physicalEnd)
-    return false;
-  ssize_t got;
-  do {
-    got = read(reader.fd, reader.block.get(), std::min<std::uint64_t>(kBlockSize, reader.unread));
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    if (!reader.readMayFail)
-      RunTimeError(errno);
-    reader.readError = errno;
-    reader.physicalEnd = true;
-    return false;
-  }
-  reader.position = 0;
-  reader.filled = static_cast<std::size_t>(got);
-  reader.unread -= reader.filled;
-  IndexBlock(reader);
-  if (got == 0)
-    reader.physicalEnd = true;
-  return got > 0;
-}
-
-bool HasCharacter(TextReader& reader) {
-  if (reader.endOfText)
-    return false;
-  if (reader.position == reader.filled && !Refill(reader))
-    return false;
-  if (reader.block[reader.position] == kEndOfText) {
-    reader.endOfText = true;
-    return false;
-  }
-  return true;
-}
-
-FileEventHook fileEventHook = nullptr;
-
-void Notify(FileEvent event, const std::string& name) {
-  if (fileEventHook != nullptr)
-    fileEventHook(event, name);
-}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -224,15 +73,6 @@ void TakeOwnershipAndPermissions(int fd, const struct stat& file) {
     RunTimeError(errno);
   if (fchmod(fd, file.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
     RunTimeError(errno);
-}
-
-// Whether the open file is a regular file; otherwise the error code that stands for what it is instead.
-bool IsRegularFile(int fd, int& error) {
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-    return true;
-  error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-  return false;
 }
 
 // A write that fails leaves a regular file as long as it was before, so that no part of what was being
@@ -297,100 +137,23 @@ bool EndsWithoutLineEnd(int fd) {
 
 }  // namespace
 
-bool OpenTextFile(TextReader& reader, const std::string& name, int& error) {
-  // Non-blocking, so that opening a pipe cannot hang; only regular files are read.
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  if (!IsRegularFile(fd, error)) {
-    close(fd);
-    return false;
-  }
-  reader.fd = fd;
-  if (!reader.block)
-    reader.block = std::make_unique<char[]>(kBlockSize + kWholeLineSlack);
-  reader.position = 0;
-  reader.filled = 0;
-  reader.physicalEnd = false;
-  reader.endOfText = false;
-  reader.unread = UINT64_MAX;
-  // Pages of the line feed table are touched only as far as a block's lines need them.
-  if (!reader.lineFeeds)
-    reader.lineFeeds = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize + kPositionsPerMask);
-  reader.textEnd = 0;
-  reader.lineFeedCount = 0;
-  reader.nextLineFeed = 0;
-  return true;
-}
-
-void UseWideInstructions([[maybe_unused]] bool use) {
-#if defined(__x86_64__)
-  wideInstructions = use && HasWideInstructions();
-#endif
-}
-
 namespace detail {
 
 bool AtEndOfBlock(TextReader& reader) {
-  return !HasCharacter(reader);
+  const int errorBefore = reader.readError;
+  const bool end = NoCharacterLeft(reader);
+  EndAtFailedRead(reader, errorBefore);
+  return end;
 }
 
 std::string_view ReadLineAcrossBlocks(TextReader& reader, std::size_t maxLength) {
-  if (!HasCharacter(reader))
-    return {};
-  reader.spill.clear();
-  bool spilled = false;
-  for (;;) {
-    // Line feeds that the number reader or a skipped line went past no longer count.
-    while (reader.nextLineFeed < reader.lineFeedCount &&
-           reader.lineFeeds[reader.nextLineFeed] < reader.position)
-      ++reader.nextLineFeed;
-    const char* start = reader.block.get() + reader.position;
-    const bool lineFeed = reader.nextLineFeed < reader.lineFeedCount;
-    const std::size_t length =
-        (lineFeed ? reader.lineFeeds[reader.nextLineFeed] : reader.textEnd) - reader.position;
-    const bool endMark = !lineFeed && reader.textEnd < reader.filled;
-    const bool lineEnds = lineFeed || endMark;
-    if (lineFeed)
-      ++reader.nextLineFeed;
-    if (lineEnds && !spilled) {
-      // The whole line lies in this block: no copy.
-      reader.position += length + (endMark ? 0 : 1);
-      if (endMark)
-        reader.endOfText = true;
-      return detail::FinishLine({start, length}, maxLength);
-    }
-    // Keep one character beyond the cut, so that a CR ending the line can still be recognised.
-    const std::size_t room = maxLength + 1 - std::min(reader.spill.size(), maxLength + 1);
-    reader.spill.append(start, std::min(length, room));
-    spilled = true;
-    if (lineEnds) {
-      reader.position += length + (endMark ? 0 : 1);
-      if (endMark)
-        reader.endOfText = true;
-      break;
-    }
-    reader.position = reader.filled;
-    if (!Refill(reader))
-      break;
-  }
-  return detail::FinishLine(reader.spill, maxLength);
+  const int errorBefore = reader.readError;
+  const std::string_view line = LineAcrossBlocks(reader, maxLength);
+  EndAtFailedRead(reader, errorBefore);
+  return line;
 }
 
 }  // namespace detail
-
-bool ReadTextLine(TextReader& reader, std::size_t maxLength, std::string_view& line, int& error) {
-  reader.readMayFail = true;
-  reader.readError = 0;
-  line = ReadTextLine(reader, maxLength);
-  reader.readMayFail = false;
-  if (reader.readError == 0)
-    return true;
-  error = reader.readError;
-  return false;
-}
 
 long long ReadWholeNumber(TextReader& reader) {
   while (HasCharacter(reader) && IsNumberSeparator(reader.block[reader.position]))
@@ -422,12 +185,9 @@ void SkipLine(TextReader& reader) {
 }
 
 void CloseTextFile(TextReader& reader) {
-  if (reader.fd < 0)
-    return;
-  const int fd = reader.fd;
-  reader.fd = -1;
-  if (close(fd) != 0)
-    RunTimeError(errno);
+  int error = 0;
+  if (!CloseTextFile(reader, error))
+    RunTimeError(error);
 }
 
 bool CreateTextFile(TextWriter& writer, const std::string& name, int& error) {
@@ -449,7 +209,7 @@ bool AppendTextFile(TextWriter& writer, const std::string& name, int& error) {
   if (!readable && (error != EACCES || !OpenForWriting(writer, name, O_APPEND, error)))
     return false;
   // Only a file keeps what is appended to it; a pipe opened for reading and writing would swallow it.
-  if (!IsRegularFile(writer.fd, error)) {
+  if (!detail::IsRegularFile(writer.fd, error)) {
     close(writer.fd);
     writer = TextWriter{};
     return false;
@@ -520,7 +280,7 @@ bool ReadFileTail(const std::string& name, std::size_t maxBytes, std::string& by
     return false;
   int error;
   struct stat status {};
-  if (!IsRegularFile(fd, error) || fstat(fd, &status) != 0) {
+  if (!detail::IsRegularFile(fd, error) || fstat(fd, &status) != 0) {
     close(fd);
     return false;
   }
@@ -558,7 +318,7 @@ void WriteText(TextWriter& writer, std::string_view text) {
     return;
   }
   writer.pending.append(text);
-  if (writer.pending.size() >= kBlockSize)
+  if (writer.pending.size() >= detail::kBlockSize)
     Flush(writer);
 }
 
@@ -591,7 +351,7 @@ void WriteLines(TextWriter& writer, std::string_view lines) {
     return;
   }
   // A writer in memory keeps everything; one of a file takes a big text without a copy.
-  if (writer.fd < 0 || writer.pending.size() + lines.size() < kBlockSize) {
+  if (writer.fd < 0 || writer.pending.size() + lines.size() < detail::kBlockSize) {
     writer.pending.append(lines);
     return;
   }
@@ -618,12 +378,8 @@ void CloseTextFile(TextWriter& writer, bool durable) {
   writer = TextWriter{};
 }
 
-void SetFileEventHook(FileEventHook hook) {
-  fileEventHook = hook;
-}
-
 void SyncFolder() {
-  Notify(FileEvent::kSyncingFolder, ".");
+  detail::NotifyFileEvent(FileEvent::kSyncingFolder, ".");
   const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     RunTimeError(errno);
@@ -634,7 +390,7 @@ void SyncFolder() {
 }
 
 bool DeleteFile(const std::string& name, int& error) {
-  Notify(FileEvent::kDeleting, name);
+  detail::NotifyFileEvent(FileEvent::kDeleting, name);
   if (unlink(name.c_str()) == 0)
     return true;
   error = errno;

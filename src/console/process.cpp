@@ -75,4 +75,9 @@ void RunTimeError(int code) {
   _exit(code);
 }
 
+void EndAtFault(const std::optional<Fault>& fault) {
+  if (fault)
+    RunTimeError(fault->code);
+}
+
 }  // namespace console

@@ -2,7 +2,6 @@
 // threads, and each share starts at the first record that starts in its piece.
 #include "console/record_shares.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__SSE2__)
@@ -16,7 +15,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "console/console.h"
+#include "console/parallel.h"
 
 namespace console {
 
@@ -36,6 +37,7 @@ struct PieceCount {
   bool endOfText = false;  // the piece holds a Ctrl-Z
   std::uint64_t textEnd = 0;
   int readError = 0;
+  bool cutShort = false;  // the file ended before the piece
 };
 
 // The line feeds from text on, up to its first Ctrl-Z or the end; text is left where the count stopped.
@@ -76,19 +78,12 @@ std::uint64_t CountLineFeeds(const char*& text, const char* end) {
   return count;
 }
 
-std::uint64_t FileSize(const TextReader& file) {
+std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size) {
   struct stat status {};
   if (fstat(file.fd, &status) != 0)
-    RunTimeError(errno);
-  return static_cast<std::uint64_t>(status.st_size);
-}
-
-std::size_t ProcessorsToRunOn() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0)
-    return 1;
-  return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
+    return Fault{{}, 0, "the size of the file cannot be read", errno};
+  size = static_cast<std::uint64_t>(status.st_size);
+  return std::nullopt;
 }
 
 // Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z, reading it a block
@@ -104,6 +99,7 @@ void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t record
     if (got <= 0) {
       // A file that ends before the piece has been cut short since it was measured.
       count.readError = got < 0 ? errno : EIO;
+      count.cutShort = got == 0;
       return;
     }
     const char* text = buffer.get();
@@ -135,31 +131,44 @@ void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t record
 
 }  // namespace
 
-std::size_t ThreadsForFile(const TextReader& file) {
-  const std::size_t processors = Shares.threads > 0 ? Shares.threads : ProcessorsToRunOn();
-  const std::uint64_t bySize = FileSize(file) / Shares.charactersPerThread;
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(bySize, 1, processors));
+std::optional<Fault> ThreadsForFile(const TextReader& file, std::size_t& threads) {
+  std::uint64_t size = 0;
+  if (auto fault = FileSize(file, size))
+    return fault;
+  const std::size_t processors = Shares.threads > 0 ? Shares.threads : WorkerCount();
+  threads =
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(size / Shares.charactersPerThread, 1, processors));
+  return std::nullopt;
 }
 
-std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines, std::size_t threads,
-                                         std::uint64_t pieceCharacters) {
-  const std::uint64_t size = FileSize(file);
+std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordLines, std::size_t threads,
+                                     std::vector<RecordShare>& shares, std::uint64_t pieceCharacters) {
+  std::uint64_t size = 0;
+  if (auto fault = FileSize(file, size))
+    return fault;
+  detail::NotifyFileEvent(FileEvent::kCountingShares, {});
   const std::uint64_t pieces = (size + pieceCharacters - 1) / pieceCharacters;
   std::vector<PieceCount> counts(pieces);
-  RunInParallel(threads, counts.size(), [&](std::size_t piece) {
+  ParallelFor(threads, counts.size(), [&](std::size_t piece, std::size_t) {
     const std::uint64_t from = piece * pieceCharacters;
     CountPiece(file.fd, from, std::min(size, from + pieceCharacters), recordLines, counts[piece]);
   });
 
-  std::vector<RecordShare> shares;
+  shares.clear();
   std::uint64_t textEnd = size;
+  // The line feeds of the pieces before the one in hand, for the line at which a fault was met.
+  std::uint64_t linesBefore = 0;
   for (const PieceCount& count : counts) {
     if (count.readError != 0)
-      RunTimeError(count.readError);
+      return Fault{{},
+                   linesBefore + count.lineFeeds + 1,
+                   count.cutShort ? "the file has become shorter than it was" : "the file cannot be read",
+                   count.readError};
     if (count.endOfText) {
       textEnd = count.textEnd;
       break;
     }
+    linesBefore += count.lineFeeds;
   }
   if (textEnd > 0)
     shares.push_back({0, size, 0});
@@ -179,7 +188,12 @@ std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t rec
     }
     lineFeeds += count.lineFeeds;
   }
-  return shares;
+  return std::nullopt;
+}
+
+bool SharesCoverTheFile(const TextReader& file, const std::vector<RecordShare>& shares) {
+  std::uint64_t size = 0;
+  return !FileSize(file, size) && size == shares.back().end;
 }
 
 bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& share, int& error) {
@@ -187,25 +201,15 @@ bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& s
     return false;
   if (lseek(reader.fd, static_cast<off_t>(share.begin), SEEK_SET) < 0) {
     error = errno;
-    CloseTextFile(reader);
+    // The error of the seek is the one to report.
+    int closeError = 0;
+    CloseTextFile(reader, closeError);
     return false;
   }
   reader.unread = share.end - share.begin;
   reader.readMayFail = true;
   reader.readError = 0;
   return true;
-}
-
-void RunInParallel(std::size_t threads, std::size_t count, const std::function<void(std::size_t)>& work) {
-  std::atomic<std::size_t> next = 0;
-  const auto takeWork = [&] {
-    for (std::size_t i = next++; i < count; i = next++)
-      work(i);
-  };
-  std::vector<std::jthread> helpers;
-  for (std::size_t i = 1; i < std::min(threads, count); ++i)
-    helpers.emplace_back(takeWork);
-  takeWork();
 }
 
 namespace {
@@ -222,18 +226,18 @@ struct TextSlot {
 
 }  // namespace
 
-void RunInOrder(std::size_t threads, std::size_t count,
-                const std::function<int(std::size_t, std::string&)>& make,
-                const std::function<void(std::string_view)>& write) {
+int RunInOrder(std::size_t threads, std::size_t count,
+               const std::function<int(std::size_t, std::string&)>& make,
+               const std::function<void(std::string_view)>& write) {
   if (threads <= 1 || count <= 1) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
       text.clear();
       if (const int error = make(i, text); error != 0)
-        RunTimeError(error);
+        return error;
       write(text);
     }
-    return;
+    return 0;
   }
   std::vector<TextSlot> slots(std::min(threads, count));
   std::mutex lock;
@@ -242,7 +246,7 @@ void RunInOrder(std::size_t threads, std::size_t count,
   std::size_t written = 0;
   bool stopping = false;
   std::atomic<std::size_t> next = 0;
-  const auto makeTexts = [&] {
+  const auto makeTexts = [&](std::size_t) {
     for (std::size_t i = next++; i < count; i = next++) {
       TextSlot& slot = slots[i % slots.size()];
       {
@@ -260,12 +264,13 @@ void RunInOrder(std::size_t threads, std::size_t count,
       made.notify_one();
     }
   };
-  // Stops the threads before they are joined, also when a failed write ends the program.
-  struct StopAtExit {
+  // Stops the threads that make the texts before they are joined, also when the writing stops early: at a
+  // make's error, or at a write that fails.
+  struct StopAtEnd {
     std::mutex& lock;
     std::vector<TextSlot>& slots;
     bool& stopping;
-    ~StopAtExit() {
+    ~StopAtEnd() {
       {
         const std::lock_guard hold(lock);
         stopping = true;
@@ -274,26 +279,29 @@ void RunInOrder(std::size_t threads, std::size_t count,
         slot.written.notify_all();
     }
   };
-  std::vector<std::jthread> helpers;
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    helpers.emplace_back(makeTexts);
-  const StopAtExit stopAtExit{lock, slots, stopping};
-  for (std::size_t i = 0; i < count; ++i) {
-    TextSlot& slot = slots[i % slots.size()];
-    {
-      std::unique_lock hold(lock);
-      made.wait(hold, [&] { return slot.ready; });
+  int error = 0;
+  RunBeside(slots.size(), makeTexts, [&] {
+    const StopAtEnd stopAtEnd{lock, slots, stopping};
+    for (std::size_t i = 0; i < count; ++i) {
+      TextSlot& slot = slots[i % slots.size()];
+      {
+        std::unique_lock hold(lock);
+        made.wait(hold, [&] { return slot.ready; });
+      }
+      if (slot.error != 0) {
+        error = slot.error;
+        return;
+      }
+      write(slot.text);
+      {
+        const std::lock_guard hold(lock);
+        slot.ready = false;
+        written = i + 1;
+      }
+      slot.written.notify_all();
     }
-    if (slot.error != 0)
-      RunTimeError(slot.error);
-    write(slot.text);
-    {
-      const std::lock_guard hold(lock);
-      slot.ready = false;
-      written = i + 1;
-    }
-    slot.written.notify_all();
-  }
+  });
+  return error;
 }
 
 }  // namespace console

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/fault.h"
+#include "console/text_reader.h"
 
 namespace console {
 
@@ -39,31 +41,40 @@ struct RecordShare {
   std::uint64_t firstRecord = 0;
 };
 
-// The threads for the open file, by its size; 1 means that the work stays on the calling thread.
-std::size_t ThreadsForFile(const TextReader& file);
+// The faults below name no file (they do not know its name), and each has the system's error code behind it:
+// EIO for a file that has become shorter than it was measured.
+
+// The threads for the open file, by its size and the processors that the program may run on; 1 means
+// that the work stays on the calling thread. A fault when the size of the file cannot be read.
+std::optional<Fault> ThreadsForFile(const TextReader& file, std::size_t& threads);
 
 // Splits the readable text of the open file into shares of whole records of recordLines lines, in file
 // order, on the given number of threads (the line feeds are counted piece by piece in parallel). The file
 // is cut in pieces of pieceCharacters, at least 1, and each share starts at the first record that starts
-// in its piece. No share is empty, so an empty text gives none. The reader's position is not touched.
-std::vector<RecordShare> SplitIntoShares(const TextReader& file, std::size_t recordLines, std::size_t threads,
-                                         std::uint64_t pieceCharacters = Shares.shareCharacters);
+// in its piece. No share is empty, so an empty text gives none. The reader's position is not touched. A
+// fault, at the line where it was met when there is one, when the file cannot be measured or read whole.
+std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordLines, std::size_t threads,
+                                     std::vector<RecordShare>& shares,
+                                     std::uint64_t pieceCharacters = Shares.shareCharacters);
+
+// Whether the open file still has the size that its shares (at least one) were cut from, the end of the
+// last one: a file that grew or shrank since has changed under their reading. False also when the size
+// cannot be read.
+bool SharesCoverTheFile(const TextReader& file, const std::vector<RecordShare>& shares);
 
 // Opens a reader of the named file that reads the characters of the share only. A failed read ends its
 // text and leaves the error code in readError, for the thread that started the work to report.
 bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& share, int& error);
 
-// Runs work(0) to work(count - 1) on the given number of threads, the calling thread one of them; the
-// numbers are handed out in increasing order, each to the first thread that is free.
-void RunInParallel(std::size_t threads, std::size_t count, const std::function<void(std::size_t)>& work);
-
 // Runs make(i, text) for i from 0 to count - 1 on the given number of threads, each into an empty text of
 // its own, and hands the texts to write on the calling thread in the order of i; as many texts as threads
 // are held at once, so that a thread waits before it makes one until the text that it reuses is written.
-// A make that gives an error code other than 0 ends the program with the run-time error once the texts
-// before it are written. With one thread everything happens on the calling thread, one text at a time.
-void RunInOrder(std::size_t threads, std::size_t count,
-                const std::function<int(std::size_t, std::string&)>& make,
-                const std::function<void(std::string_view)>& write);
+// A make that gives an error code other than 0 stops the work once the texts before it are written, and
+// that code is returned; 0 when every text has been written. With one thread everything happens on the
+// calling thread, one text at a time; with more the texts are made on threads of their own
+// (console/parallel.h).
+int RunInOrder(std::size_t threads, std::size_t count,
+               const std::function<int(std::size_t, std::string&)>& make,
+               const std::function<void(std::string_view)>& write);
 
 }  // namespace console

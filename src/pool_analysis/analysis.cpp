@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "console/parallel.h"
 #include "pool_analysis/outcomes.h"
 #include "pool_analysis/tournament.h"
 
@@ -87,9 +88,9 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
   Scores scores;
   scores.results.resize(players);
   const std::size_t blocks = (players + kScoringBlock - 1) / kScoringBlock;
-  const unsigned workers = detail::WorkerCount();
+  const std::size_t workers = console::WorkerCount();
   std::vector<std::int32_t> surest(workers, std::numeric_limits<std::int32_t>::min());
-  detail::ForEachItem(blocks, workers, [&](std::size_t block, unsigned worker) {
+  console::ParallelFor(workers, blocks, [&](std::size_t block, std::size_t worker) {
     const std::size_t end = std::min(players, (block + 1) * kScoringBlock);
     for (std::size_t player = block * kScoringBlock; player < end; ++player) {
       PlayerResult& result = scores.results[player];
@@ -172,7 +173,7 @@ void OrderStandings(const pool::Pool& pool, const Options& options, std::vector<
 std::vector<std::array<std::uint32_t, pool::kRounds>> CountPopularity(const pool::Pool& pool) {
   std::vector<std::array<std::uint32_t, pool::kRounds>> popularity(pool::kTeams);
   std::array<std::array<std::uint32_t, 256>, pool::kGames> counts{};
-  detail::ForEachItem(pool::kGames, detail::WorkerCount(), [&](std::size_t game, unsigned) {
+  console::ParallelFor(console::WorkerCount(), pool::kGames, [&](std::size_t game, std::size_t) {
     for (const std::uint8_t pick : pool.picks[game])
       ++counts[game][pick];
   });

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "console/parallel.h"
+
 namespace analysis::detail {
 
 namespace {
@@ -197,9 +199,9 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
                        std::vector<PlayerResult>& results) {
   const std::size_t blocks = BlockCount(candidates);
   const std::size_t outcomes = std::size_t{1} << tournament.openGames;
-  const unsigned workers = WorkerCount();
+  const std::size_t workers = console::WorkerCount();
   std::vector<std::vector<Best>> perWorker(workers, std::vector<Best>(outcomes));
-  ForEachItem(blocks, workers, [&](std::size_t index, unsigned worker) {
+  console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
     std::vector<Best>& best = perWorker[worker];
@@ -208,7 +210,7 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     });
   });
   const std::vector<Best> best = MergeWorkers(perWorker);
-  ForEachItem(blocks, workers, [&](std::size_t index, unsigned) {
+  console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
     std::vector<double> share(block.size);
@@ -239,7 +241,7 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     results[player].margin = 0;
   }
   const std::size_t blocks = BlockCount(candidates);
-  const unsigned workers = WorkerCount();
+  const std::size_t workers = console::WorkerCount();
   SimulationBatch batch;
   std::vector<std::int32_t> blockBest;
   const auto open = static_cast<std::size_t>(tournament.openGames);
@@ -249,7 +251,7 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     DrawBatch(tournament, options.seed, first, size, batch);
     blockBest.assign(blocks * size, kNoTotal);
     std::vector<std::vector<Best>> perWorker(workers, std::vector<Best>(size));
-    ForEachItem(blocks, workers, [&](std::size_t index, unsigned worker) {
+    console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
       CandidateBlock block;
       GatherBlock(tournament, pool, candidates, index, block);
       std::vector<std::int32_t> finals(kBlock);
@@ -262,7 +264,7 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     });
     const std::vector<Best> best = MergeWorkers(perWorker);
     // Only the blocks that hold the best total of a simulation are scored again.
-    ForEachItem(blocks, workers, [&](std::size_t index, unsigned) {
+    console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
       CandidateBlock block;
       std::vector<std::int32_t> finals(kBlock);
       for (std::size_t s = 0; s < size; ++s) {

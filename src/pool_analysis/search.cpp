@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 
+#include "console/parallel.h"
 #include "pool_analysis/contender_index.h"
 #include "pool_analysis/outcomes.h"
 #include "pool_analysis/rival_search.h"
@@ -102,8 +103,8 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
     second = std::max(second, std::min(best, maximum));
     best = std::max(best, maximum);
   }
-  const unsigned workers = WorkerCount();
-  ForEachItem(pending.size(), workers, [&](std::size_t item, unsigned) {
+  const std::size_t workers = console::WorkerCount();
+  console::ParallelFor(workers, pending.size(), [&](std::size_t item, std::size_t) {
     const std::uint32_t candidate = pending[item];
     const std::uint32_t player = candidates.players[candidate];
     const Winners winners = BestOutcomeFor(tournament, pool, player);
@@ -146,7 +147,7 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
       limits.steps = std::clamp(share, kThoroughLimits.steps, kThoroughWork);
       limits.nodes = std::clamp(share / kMostRivals, kThoroughLimits.nodes, kThoroughWork / kMostRivals);
     }
-    ForEachItem(pending.size(), workers, [&](std::size_t item, unsigned) {
+    console::ParallelFor(workers, pending.size(), [&](std::size_t item, std::size_t) {
       SettleCandidate(tournament, pool, candidates, index, leaders, pending[item], limits, results);
     });
     std::erase_if(pending, [&](std::uint32_t candidate) {

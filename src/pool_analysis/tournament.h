@@ -1,13 +1,9 @@
 // What the analyses share: the tournament as it stands (who plays whom, what each game is worth, which
-// picks can still come true), the outcomes of the games still to play, and a loop over work items spread
-// over the machine's cores.
+// picks can still come true) and the outcomes of the games still to play.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "pool_analysis/analysis.h"
@@ -50,33 +46,6 @@ inline WinningOutcome WinningOutcomeOf(const Winners& winners) {
   const int semiFinal = pool::GameIndex(pool::kRounds - 1, 1);
   const std::uint8_t runnerUp = winners[semiFinal] == champion ? winners[semiFinal + 1] : winners[semiFinal];
   return {champion, runnerUp};
-}
-
-inline unsigned WorkerCount() {
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Calls work(item, worker) for every item below count, on up to WorkerCount() threads; worker is the
-// thread's number, for results that each thread keeps apart.
-template <typename Work>
-void ForEachItem(std::size_t count, unsigned workers, Work&& work) {
-  workers = static_cast<unsigned>(std::min<std::size_t>(workers, count));
-  if (workers <= 1) {
-    for (std::size_t item = 0; item < count; ++item)
-      work(item, 0u);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> threads;
-  threads.reserve(workers);
-  for (unsigned worker = 0; worker < workers; ++worker) {
-    threads.emplace_back([&, worker] {
-      for (std::size_t item = next++; item < count; item = next++)
-        work(item, worker);
-    });
-  }
-  for (auto& thread : threads)
-    thread.join();
 }
 
 }  // namespace analysis::detail

@@ -40,13 +40,18 @@ bool ParseWeight(std::string_view word, std::int16_t& weight) {
 
 std::optional<WeightsFault> ReadWeights(console::TextReader& file, RoundWeights& weights) {
   std::size_t lines = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    if (console::AtEndOfText(file))
+  int error = 0;
+  // Whether the text has ended; a failed read ends it too, with its error.
+  const auto ended = [&] { return console::AtEndOfText(file, error); };
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    if (ended()) {
+      if (error != 0)
+        return WeightsFault{WeightsFault::Kind::kReadFailed, round, lines + 1, {}, error};
       return WeightsFault{WeightsFault::Kind::kShort, round, lines, {}, 0};
+    }
     std::int16_t weight = 0;
-    while (!console::AtEndOfText(file)) {
+    while (!ended()) {
       std::string_view line;
-      int error = 0;
       if (!console::ReadTextLine(file, kWholeLine, line, error))
         return WeightsFault{WeightsFault::Kind::kReadFailed, round, lines + 1, {}, error};
       ++lines;
@@ -57,6 +62,8 @@ std::optional<WeightsFault> ReadWeights(console::TextReader& file, RoundWeights&
         return WeightsFault{WeightsFault::Kind::kBadNumber, round, lines, std::string(word), 0};
       break;
     }
+    if (error != 0)
+      return WeightsFault{WeightsFault::Kind::kReadFailed, round, lines + 1, {}, error};
     weights[round - 1] = weight;
   }
   return std::nullopt;

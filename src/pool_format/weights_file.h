@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/text_reader.h"
 #include "pool_format/tournament.h"
 
 namespace pool {
 
-using RoundWeights = std::array<std::int16_t, kRounds>;
+using RoundWeights = std::array<std::int16_t, pool::kRounds>;
 
 // Why the weights cannot be read.
 struct WeightsFault {

@@ -9,8 +9,9 @@
 #include <limits>
 #include <memory>
 
-#include "console/console.h"
+#include "console/parallel.h"
 #include "console/record_shares.h"
+#include "console/text_reader.h"
 #include "pool_format/file_names.h"
 #include "pool_format/names.h"
 #include "pool_format/record.h"
@@ -48,28 +49,28 @@ class LineFile {
   explicit LineFile(std::string name) : name_(std::move(name)) {}
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
-  ~LineFile() { console::CloseTextFile(reader_); }
+  ~LineFile() {
+    // All that is wanted from the file has been read by then, or a load error is on its way.
+    int error = 0;
+    console::CloseTextFile(reader_, error);
+  }
 
   // False when the file cannot be opened; error tells why.
   bool Open(int& error) { return console::OpenTextFile(reader_, name_, error); }
   // The same for a share of the file's records, whose lines are counted from the share's first record.
   bool OpenShare(const console::RecordShare& share, int& error) {
-    line_ = share.firstRecord * kRecordLines;
-    share_ = true;
+    line_ = share.firstRecord * pool::kRecordLines;
     return console::OpenShare(reader_, name_, share, error);
   }
-  bool AtEnd() { return console::AtEndOfText(reader_); }
+  // A failed read is not the end: the next line read reports it.
+  bool AtEnd() {
+    int error = 0;
+    return console::AtEndOfText(reader_, error) && error == 0;
+  }
   // The next line cut to maxLength; false with the load error when the file cannot be read.
   bool Next(std::size_t maxLength, std::string_view& line, std::optional<LoadError>& failure) {
     int error = 0;
-    // A share's reader ends its text at a failed read and keeps the error.
-    if (share_) {
-      line = console::ReadTextLine(reader_, maxLength);
-      error = reader_.readError;
-    } else if (!console::ReadTextLine(reader_, maxLength, line, error) && error == 0) {
-      error = reader_.readError;
-    }
-    if (error != 0) {
+    if (!console::ReadTextLine(reader_, maxLength, line, error)) {
       failure = LoadError{name_, line_ + 1, ReadFailure(error)};
       return false;
     }
@@ -84,7 +85,6 @@ class LineFile {
   std::string name_;
   console::TextReader reader_;
   std::size_t line_ = 0;
-  bool share_ = false;
 };
 
 LoadError EndedEarly(const LineFile& file, std::string_view what) {
@@ -111,13 +111,13 @@ std::optional<LoadError> LoadField(Pool& pool) {
   int error = 0;
   if (!file.Open(error))
     return LoadError{file.Name(), 0,
-                     "the field of " + std::to_string(kTeams) +
+                     "the field of " + std::to_string(pool::kTeams) +
                          " teams, one a line (the file cannot be opened: error " + std::to_string(error) +
                          ")"};
   const auto fault = ReadBracketRow(file.Reader(), 0, {},
                                     [&](int slot, std::string_view name) { pool.teams[slot - 1] = name; });
   if (fault)
-    return RowError(file.Name(), *fault, "the " + std::to_string(kTeams) + " teams of the field, one a line");
+    return RowError(file.Name(), *fault, "the " + std::to_string(pool::kTeams) + " teams of the field, one a line");
   return std::nullopt;
 }
 
@@ -135,7 +135,7 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
   const auto teamInSlot = [&](int slot) {
     return round == 1 ? static_cast<std::uint8_t>(slot - 1) : pool.winners[round - 2][slot - 1];
   };
-  std::vector<std::uint8_t> winners(GamesInRound(round));
+  std::vector<std::uint8_t> winners(pool::GamesInRound(round));
   const auto fault = ReadBracketRow(
       file.Reader(), round, [&](int slot) { return std::string_view(pool.teams[teamInSlot(slot)]); },
       [&](int game, std::string_view winner) {
@@ -151,7 +151,7 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
   }
   if (fault)
     return RowError(file.Name(), *fault,
-                    "the " + std::to_string(GamesInRound(round)) + " winners of round " +
+                    "the " + std::to_string(pool::GamesInRound(round)) + " winners of round " +
                         std::to_string(round) + ", one a line");
   pool.winners.push_back(std::move(winners));
   pool.lastRound = round;
@@ -160,7 +160,7 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
 
 // The weights file by its reading rule; openError tells why it could not be opened, 0 when it was read.
 std::optional<LoadError> ReadWeightsFile(Pool& pool, int& openError) {
-  LineFile file(kWeightsFileName);
+  LineFile file(pool::kWeightsFileName);
   if (!file.Open(openError))
     return std::nullopt;
   const auto fault = ReadWeights(file.Reader(), pool.weights);
@@ -170,7 +170,7 @@ std::optional<LoadError> ReadWeightsFile(Pool& pool, int& openError) {
   switch (fault->kind) {
     case WeightsFault::Kind::kShort:
       return LoadError{file.Name(), fault->line + 1,
-                       "the weight of round " + round + " (" + std::to_string(kRounds) +
+                       "the weight of round " + round + " (" + std::to_string(pool::kRounds) +
                            " weights, one a line); the text ends after line " + std::to_string(fault->line)};
     case WeightsFault::Kind::kBadNumber:
       return LoadError{file.Name(), fault->line,
@@ -188,9 +188,9 @@ std::optional<LoadError> ReadWeightsFile(Pool& pool, int& openError) {
 // names no team have marks of their own.
 class TeamLookup {
  public:
-  explicit TeamLookup(const std::array<std::string, kTeams>& teams) {
+  explicit TeamLookup(const std::array<std::string, pool::kTeams>& teams) {
     slots_.fill(kFree);
-    for (int team = kTeams - 1; team >= 0; --team) {
+    for (int team = pool::kTeams - 1; team >= 0; --team) {
       if (teams[team].empty())
         continue;
       names_[team] = teams[team];
@@ -214,7 +214,7 @@ class TeamLookup {
   }
 
  private:
-  static constexpr std::size_t kSlots = 4 * kTeams;
+  static constexpr std::size_t kSlots = 4 * pool::kTeams;
   static constexpr std::uint8_t kFree = 255;
 
   static std::size_t Hash(std::string_view text) {
@@ -225,7 +225,7 @@ class TeamLookup {
   }
 
   std::array<std::uint8_t, kSlots> slots_{};
-  std::array<std::string, kTeams> names_;
+  std::array<std::string, pool::kTeams> names_;
 };
 
 // The name lines of a share of the picks file, one after another, with their lengths.
@@ -239,31 +239,42 @@ std::string GameName(int gameIndex) {
   return "game " + std::to_string(gameIndex - GameIndex(round, 1) + 1) + " of round " + std::to_string(round);
 }
 
+// What a picks file that changed while it was read is said not to hold.
+constexpr std::string_view kChangedMeanwhile =
+    "the records counted when its reading began (it changed meanwhile)";
+
+LoadError ChangedMeanwhile() {
+  return LoadError{pool::kPicksFileName, 0, std::string(kChangedMeanwhile)};
+}
+
 // Reads the records of a share, players `first` to `end` - 1 (from 0): the picks into the pool's arrays,
-// which have room for every player, and the name lines into names. A share that holds more records than
-// were counted belongs to a file that changed while it was read.
+// which have room for every player, and the name lines into names. A share that holds more or fewer
+// records than were counted belongs to a file that changed while it was read.
 std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, std::uint64_t first,
                                      std::uint64_t end, Pool& pool, ShareNames& names) {
   std::optional<LoadError> failure;
-  for (std::uint64_t player = first; !file.AtEnd(); ++player) {
+  std::uint64_t player = first;
+  for (; !file.AtEnd(); ++player) {
     if (player == end)
-      return LoadError{file.Name(), 0, "the records counted when its reading began (it changed meanwhile)"};
+      return ChangedMeanwhile();
     std::string_view line;
-    if (!file.Next(kLineLength, line, failure))
+    if (!file.Next(pool::kLineLength, line, failure))
       return failure;
     const std::string name(line);
-    for (int game = 0; game < kGames; ++game) {
+    for (int game = 0; game < pool::kGames; ++game) {
       if (file.AtEnd())
         return EndedEarly(file, "the pick for " + GameName(game) + " of player " +
-                                    std::to_string(player + 1) + " " + Quoted(QuotesStripped(name)) +
-                                    " (a record is a name line and " + std::to_string(kGames) + " picks)");
-      if (!file.Next(kTeamNameLength, line, failure))
+                                    std::to_string(player + 1) + " " + Quoted(pool::QuotesStripped(name)) +
+                                    " (a record is a name line and " + std::to_string(pool::kGames) + " picks)");
+      if (!file.Next(pool::kTeamNameLength, line, failure))
         return failure;
-      pool.picks[game][player] = lookup.Find(QuotesStripped(line));
+      pool.picks[game][player] = lookup.Find(pool::QuotesStripped(line));
     }
     names.text += name;
     names.lengths.push_back(static_cast<std::uint32_t>(name.size()));
   }
+  if (player != end)
+    return ChangedMeanwhile();
   // The names of every share stay in memory until all are read: they keep no room to spare.
   names.text.shrink_to_fit();
   names.lengths.shrink_to_fit();
@@ -285,7 +296,7 @@ std::optional<LoadError> CountRecords(const std::string& name, const console::Re
     if (!file.Next(0, line, failure))
       return failure;
   }
-  records = (file.LinesRead() - firstLine + kRecordLines - 1) / kRecordLines;
+  records = (file.LinesRead() - firstLine + pool::kRecordLines - 1) / pool::kRecordLines;
   return std::nullopt;
 }
 
@@ -309,12 +320,18 @@ void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
   }
 }
 
+// The picks file as a fault of the share functions leaves it.
+LoadError UnreadablePicks(const console::Fault& fault) {
+  return LoadError{pool::kPicksFileName, fault.line,
+                   "the players' records (" + fault.what + ": error " + std::to_string(fault.code) + ")"};
+}
+
 // The records are read in shares of whole records, on several threads when the file is big. The shares
 // tell where each one's first record stands, and the last share's lines tell how many it holds, so every
 // share writes its picks straight into the pool's arrays.
 // weightsError: why the weights file could not be opened, 0 when it was read.
 std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
-  LineFile file(kPicksFileName);
+  LineFile file(pool::kPicksFileName);
   int error = 0;
   if (!file.Open(error)) {
     if (error == ENOENT)
@@ -326,15 +343,21 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
     return std::nullopt;
   if (weightsError != 0)
     return LoadError{
-        kWeightsFileName, 0,
-        "the " + std::to_string(kRounds) +
+        pool::kWeightsFileName, 0,
+        "the " + std::to_string(pool::kRounds) +
             " round weights, one a line, since the picks file holds players (" +
             (weightsError == ENOENT ? std::string("the file is missing")
                                     : "the file cannot be opened: error " + std::to_string(weightsError)) +
             ")"};
-  const std::size_t threads = console::ThreadsForFile(file.Reader());
-  const std::vector<console::RecordShare> shares =
-      console::SplitIntoShares(file.Reader(), kRecordLines, threads);
+  std::size_t threads = 1;
+  if (const auto fault = console::ThreadsForFile(file.Reader(), threads))
+    return UnreadablePicks(*fault);
+  std::vector<console::RecordShare> shares;
+  if (const auto fault = console::SplitIntoShares(file.Reader(), pool::kRecordLines, threads, shares))
+    return UnreadablePicks(*fault);
+  // The text was there when the file was opened.
+  if (shares.empty())
+    return ChangedMeanwhile();
   std::uint64_t lastRecords = 0;
   if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
     return failure;
@@ -343,7 +366,7 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
   const TeamLookup lookup(pool.teams);
   std::vector<ShareNames> names(shares.size());
   std::vector<std::optional<LoadError>> failures(shares.size());
-  console::RunInParallel(threads, shares.size(), [&](std::size_t i) {
+  console::ParallelFor(threads, shares.size(), [&](std::size_t i, std::size_t) {
     LineFile share(file.Name());
     int shareError = 0;
     if (!share.OpenShare(shares[i], shareError)) {
@@ -359,6 +382,8 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
     if (failure)
       return failure;
   }
+  if (!console::SharesCoverTheFile(file.Reader(), shares))
+    return ChangedMeanwhile();
   JoinNames(pool, names);
   return std::nullopt;
 }
@@ -369,7 +394,7 @@ std::optional<LoadError> LoadPool(Pool& pool) {
   pool = Pool{};
   if (auto failure = LoadField(pool))
     return failure;
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
     bool found = false;
     if (auto failure = LoadRoundResults(pool, round, found))
       return failure;

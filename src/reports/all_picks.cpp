@@ -86,12 +86,14 @@ int AddSharePages(const console::RecordShare& share, std::string& pages) {
 // Every page laid out on several threads, a share of records at a time each, and written to the report
 // in file order.
 void PrintInParallel(const console::TextReader& file, std::size_t threads) {
-  const std::vector<console::RecordShare> shares =
-      console::SplitIntoShares(file, pool::kRecordLines, threads, PieceCharacters());
-  console::RunInOrder(
+  std::vector<console::RecordShare> shares;
+  console::EndAtFault(console::SplitIntoShares(file, pool::kRecordLines, threads, shares, PieceCharacters()));
+  const int error = console::RunInOrder(
       threads, shares.size(),
       [&](std::size_t i, std::string& pages) { return AddSharePages(shares[i], pages); },
       [](std::string_view pages) { console::WriteLines(ReportFile, pages); });
+  if (error != 0)
+    console::RunTimeError(error);
 }
 
 }  // namespace
@@ -109,7 +111,9 @@ void ReportAllPicks() {
       console::LineEnd();
     } else {
       // The debug messages come one player at a time, as the pages are written.
-      const std::size_t threads = DebugFlag ? 1 : console::ThreadsForFile(picks);
+      std::size_t threads = 1;
+      if (!DebugFlag)
+        console::EndAtFault(console::ThreadsForFile(picks, threads));
       if (threads > 1) {
         PrintInParallel(picks, threads);
       } else {

@@ -91,8 +91,9 @@ extern std::int32_t PlayerCount;
 void EmptyStandings();
 // Menu P: the pool standings report.
 void ShowStandings();
-// Loads the weights and scores every player of the picks file into Standings; may clear RunFlag.
-void BuildStandings();
+// Loads the weights and scores every player of the picks file into Standings; may clear RunFlag. Gives
+// the number of threads that scored them, which also write their report.
+std::size_t BuildStandings();
 // Reads the next player record, scores it into the work entry and inserts a copy; may clear RunFlag.
 void ScorePlayer(console::TextReader& picks, StandingEntry& work);
 // Reads the name line of the next player record into the work entry, with a total of 0.
@@ -110,8 +111,8 @@ StandingNumber NewStanding(const StandingEntry& work);
 StandingEntry& StandingAt(StandingNumber number);
 // Puts the entry in its place: after every entry of a higher or equal total.
 void InsertStanding(StandingNumber number);
-// Writes the standings report to ReportFile and releases every entry.
-void PrintStandings();
+// Writes the standings report to ReportFile on the given number of threads and releases every entry.
+void PrintStandings(std::size_t threads);
 
 // ---- The game results ----
 

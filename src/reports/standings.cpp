@@ -7,6 +7,7 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "console/parallel.h"
 #include "console/record_shares.h"
 #include "picks/picks.h"
 #include "pool_format/file_names.h"
@@ -31,8 +32,6 @@ using console::kLineEnd;
 // this long, so that the parts held at once by the threads that make them stay small.
 constexpr std::size_t kLineCharacters = 64;
 constexpr std::size_t kPartsPerShare = 4;
-// The threads that scored the standings also write their report.
-std::size_t standingsThreads = 1;
 
 // A winner as the scoring compares it: its characters followed by zeros, so that eight of them can be
 // taken from any place that a pick of at most pool::kTeamNameLength characters reaches, and the whole can be
@@ -196,10 +195,11 @@ void JoinShare(StandingList& share) {
 // The whole picks file scored on several threads, one share of records at a time each, with the same
 // entries, order and messages as the scoring of one record after another.
 void ScoreInParallel(const console::TextReader& picks, std::size_t threads) {
-  const std::vector<console::RecordShare> shares =
-      console::SplitIntoShares(picks, pool::kRecordLines, threads);
+  std::vector<console::RecordShare> shares;
+  console::EndAtFault(console::SplitIntoShares(picks, pool::kRecordLines, threads, shares));
   std::vector<ShareScores> scores(shares.size());
-  console::RunInParallel(threads, shares.size(), [&](std::size_t i) { ScoreShare(shares[i], scores[i]); });
+  console::ParallelFor(threads, shares.size(),
+                       [&](std::size_t i, std::size_t) { ScoreShare(shares[i], scores[i]); });
   for (ShareScores& share : scores) {
     if (share.readError != 0)
       console::RunTimeError(share.readError);
@@ -277,38 +277,41 @@ void EmptyStandings() {
 
 void ShowStandings() {
   console::ClearScreen();
-  BuildStandings();
+  const std::size_t threads = BuildStandings();
   if (RunFlag)
     OpenReport();
   if (RunFlag)
-    PrintStandings();
+    PrintStandings(threads);
   CloseReport();
 }
 
-void BuildStandings() {
+std::size_t BuildStandings() {
   LoadWeights();
   if (!RunFlag)
-    return;
+    return 1;
   console::TextReader picks;
   int error = 0;
   if (!console::OpenTextFile(picks, pool::kPicksFileName, error)) {
     console::WriteLine("  Not able to open file containing picks.");
     console::WriteLine("  You must enter at least one entry before using this option.");
     RunFlag = false;
-    return;
+    return 1;
   }
   EmptyStandings();
   PadWinners();
   // The debug messages come one player at a time, as the scoring goes.
-  standingsThreads = DebugFlag ? 1 : console::ThreadsForFile(picks);
-  if (standingsThreads > 1) {
-    ScoreInParallel(picks, standingsThreads);
+  std::size_t threads = 1;
+  if (!DebugFlag)
+    console::EndAtFault(console::ThreadsForFile(picks, threads));
+  if (threads > 1) {
+    ScoreInParallel(picks, threads);
   } else {
     StandingEntry work;
     while (!console::AtEndOfText(picks))
       ScorePlayer(picks, work);
   }
   console::CloseTextFile(picks);
+  return threads;
 }
 
 void ScorePlayer(console::TextReader& picks, StandingEntry& work) {
@@ -385,7 +388,7 @@ void InsertStanding(StandingNumber number) {
   Standings.Group(StandingAt(number).Total).push_back(number);
 }
 
-void PrintStandings() {
+void PrintStandings(std::size_t threads) {
   if (PlayerCount > 0) {
     console::WriteText(ReportFile, "  There are ");
     console::WriteNumber(ReportFile, PlayerCount);
@@ -400,14 +403,16 @@ void PrintStandings() {
     }
     const std::size_t entriesPerPart =
         std::max<std::uint64_t>(1, console::Shares.shareCharacters / (kPartsPerShare * kLineCharacters));
-    console::RunInOrder(
-        standingsThreads, (entries + entriesPerPart - 1) / entriesPerPart,
+    const int error = console::RunInOrder(
+        threads, (entries + entriesPerPart - 1) / entriesPerPart,
         [&](std::size_t part, std::string& lines) {
           AddStandingLines(groups, part * entriesPerPart, std::min(entries, (part + 1) * entriesPerPart),
                            lines);
           return 0;
         },
         [](std::string_view lines) { console::WriteLines(ReportFile, lines); });
+    if (error != 0)
+      console::RunTimeError(error);
   }
   Standings = StandingList{};
 }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "console/whole_files.h"
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
-#include "site_command/site_files.h"
 
 namespace {
 
@@ -142,13 +142,14 @@ int main(int argc, char** argv) {
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
 
-  if (const std::string fault = site::MakeFolder(settings.out); !fault.empty()) {
-    std::cerr << "hooplan-site: " << fault << "\n";
+  if (const std::optional<console::Fault> fault = console::MakeFolder(settings.out)) {
+    std::cerr << "hooplan-site: " << fault->what << "\n";
     return kWriteFault;
   }
   for (const SiteFile& file : SiteFiles(pool, analysis, options)) {
-    if (const std::string fault = site::WriteWholeFile(settings.out, file.name, file.write); !fault.empty()) {
-      std::cerr << "hooplan-site: " << fault << "\n";
+    if (const std::optional<console::Fault> fault =
+            console::WriteWholeFile(settings.out, file.name, file.write)) {
+      std::cerr << "hooplan-site: " << fault->what << "\n";
       return kWriteFault;
     }
   }
