@@ -10,6 +10,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
+#include "pools.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -34,18 +35,6 @@ std::string AllPicks(char key) {
   return keys;
 }
 
-// The record of a player who always picked the first team (key 1) or always the second (key 2).
-std::vector<std::string> Record(const std::string& name, char key) {
-  std::vector<std::string> lines = {name};
-  const auto field = TestField();
-  for (int round = 1; round <= kRounds; ++round) {
-    const int span = 1 << round;
-    for (int game = 1; game <= GamesInRound(round); ++game)
-      lines.push_back(field[key == '1' ? (game - 1) * span : game * span - 1]);
-  }
-  return lines;
-}
-
 std::size_t LineCount(const std::string& text) {
   std::size_t lines = 0;
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
@@ -59,8 +48,8 @@ TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
                      "yes\n" + "n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  std::vector<std::string> expected = Record("Pat Doe [151]", '1');
-  for (const auto& line : Record("Lee Roe", '2'))
+  std::vector<std::string> expected = FirstTeamRecord("Pat Doe [151]");
+  for (const auto& line : SecondTeamRecord("Lee Roe"))
     expected.push_back(line);
   EXPECT_EQ(expected[64], "Lee Roe");
   EXPECT_EQ(expected[127], "Team 64");
@@ -78,7 +67,7 @@ TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
 }
 
 TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
-  const std::string before = CrLfLines(Record("Old Hand", '2'));
+  const std::string before = CrLfLines(SecondTeamRecord("Old Hand"));
   WriteFile(kPicksFileName, before);
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "\n" + "n\n");
   AddPlayersInteractively();
@@ -99,7 +88,7 @@ TEST_F(AddPlayersTest, EmptyNameAfterAnotherPlayerClosesTheFile) {
   console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "y\n" + "\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_EQ(ReadFile(kPicksFileName), CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ReadFile(kPicksFileName), CrLfLines(FirstTeamRecord("Pat Doe")));
   EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{
                                    "",
                                    "  Enter the player's name or just hit return to exit:",
@@ -163,7 +152,7 @@ TEST_F(AddPlayersTest, FailedCreateIsReported) {
 }
 
 TEST_F(AddPlayersTest, PicksFileThatOnlyTakesWritingIsAppendedTo) {
-  const std::string before = CrLfLines(Record("Old Hand", '2'));
+  const std::string before = CrLfLines(SecondTeamRecord("Old Hand"));
   WriteFile(kPicksFileName, before);
   chmod(kPicksFileName, 0222);
   chmod(".", 0755);
@@ -171,7 +160,7 @@ TEST_F(AddPlayersTest, PicksFileThatOnlyTakesWritingIsAppendedTo) {
   EXPECT_EXIT(AddAsUnprivilegedUser(3, {"  Player Pat Doe added to picks file."}),
               ::testing::ExitedWithCode(0), "");
   chmod(".", 0700);
-  EXPECT_EQ(ReadFile(kPicksFileName), before + CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ReadFile(kPicksFileName), before + CrLfLines(FirstTeamRecord("Pat Doe")));
 }
 
 // An existing picks file that cannot be opened is reported with its error and never offered for

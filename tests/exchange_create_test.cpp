@@ -6,6 +6,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "picks/picks.h"
+#include "pools.h"
 #include "shell/shell.h"
 #include "support.h"
 
@@ -55,25 +56,15 @@ std::string NameKeys(const std::string& nameLine) {
 }
 
 // Every game of every round picked with the second team, each round confirmed.
-std::string SecondTeamPicks() {
+std::string SecondTeamKeys() {
   std::string keys;
   for (int round = 1; round <= kRounds; ++round)
     keys += std::string(GamesInRound(round), '2') + "y\n";
   return keys;
 }
 
-// The record of SecondTeamPicks: game k of round r goes to team k*2^r.
-std::vector<std::string> SecondTeamRecord(const std::string& nameLine) {
-  std::vector<std::string> lines{nameLine};
-  for (int round = 1; round <= kRounds; ++round) {
-    for (int game = 1; game <= GamesInRound(round); ++game)
-      lines.push_back(TestField()[(game << round) - 1]);
-  }
-  return lines;
-}
-
 TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
-  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + SecondTeamPicks() + "yes\n");
+  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + SecondTeamKeys() + "yes\n");
   CreateExchangeFile();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile("LORINVAS.BKT"), CrLfLines(SecondTeamRecord("Lorin Vastmoor [151]")));
@@ -89,7 +80,7 @@ TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
 
 TEST_F(CreateExchangeFileTest, AnsweringNoLeavesAnEmptyFileInPlaceOfAnEarlierOne) {
   WriteLines("LORINVAS.BKT", SecondTeamRecord("Lorin Vastmoor [151]"));
-  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + SecondTeamPicks() + "\n");
+  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + SecondTeamKeys() + "\n");
   CreateExchangeFile();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile("LORINVAS.BKT"), "");
@@ -115,7 +106,7 @@ TEST_F(CreateExchangeFileTest, FileThatCannotBeMadeEndsTheProgramBeforeAnyGame) 
   EXPECT_EXIT(CreateExchangeFile(), ::testing::ExitedWithCode(EISDIR), "run-time error 21");
 
   // The prompts and the file name stay on the screen up to the end, and no pick is asked for.
-  console::QueueKeys(NameKeys("Team Blue [88]") + SecondTeamPicks());
+  console::QueueKeys(NameKeys("Team Blue [88]") + SecondTeamKeys());
   console::SetRunTimeErrorHandler(ThrowCreateFailed);
   int code = 0;
   try {

@@ -5,7 +5,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "console/record_shares.h"
-#include "report_pools.h"
+#include "pools.h"
 #include "reports/reports.h"
 #include "shell/shell.h"
 #include "support.h"
