@@ -154,4 +154,46 @@ void TrickyPool::Write(int lastRound, const std::string& weights, int players) {
   WriteFile("HOOPLAN.DAT", picks);
 }
 
+std::array<std::uint8_t, 2> Teams(const Winners& winners, int game) {
+  if (game < pool::GamesIn(1))
+    return {static_cast<std::uint8_t>(2 * game), static_cast<std::uint8_t>(2 * game + 1)};
+  int round = 2;
+  while (game >= pool::GameIndex(round + 1, 1) && round < pool::kRounds)
+    ++round;
+  const int feeder = pool::GameIndex(round - 1, 2 * (game - pool::GameIndex(round, 1)) + 1);
+  return {winners[feeder], winners[feeder + 1]};
+}
+
+Winners BracketOf(std::uint64_t sides) {
+  Winners winners{};
+  for (int game = 0; game < pool::kGames; ++game)
+    winners[game] = Teams(winners, game)[(sides >> game) & 1];
+  return winners;
+}
+
+pool::Pool MakePool(int lastRound, const std::array<std::int16_t, pool::kRounds>& weights,
+                    const Winners& season, const std::vector<Winners>& brackets,
+                    const std::vector<std::string>& names) {
+  pool::Pool pool;
+  const auto field = TestField();
+  for (int team = 0; team < pool::kTeams; ++team)
+    pool.teams[team] = field[team];
+  pool.lastRound = lastRound;
+  for (int round = 1; round <= lastRound; ++round) {
+    const int first = pool::GameIndex(round, 1);
+    pool.winners.emplace_back(season.begin() + first, season.begin() + first + pool::GamesIn(round));
+  }
+  pool.weights = weights;
+  for (std::size_t p = 0; p < brackets.size(); ++p)
+    AddPlayer(pool, p < names.size() ? names[p] : "Player " + std::to_string(p + 1), brackets[p]);
+  return pool;
+}
+
+void AddPlayer(pool::Pool& pool, const std::string& nameLine, const Winners& bracket) {
+  pool.nameText += nameLine;
+  pool.nameEnds.push_back(pool.nameText.size());
+  for (int game = 0; game < pool::kGames; ++game)
+    pool.picks[game].push_back(bracket[game]);
+}
+
 }  // namespace testing_support

@@ -1,12 +1,15 @@
 // The pools the tests play with, all on the field TestField(): a pool folder's files as the console
-// program reads them.
+// program reads them, and pools made in memory as the loader hands them to the analyses and the pages.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bracket/bracket.h"
+#include "pool_loader/pool.h"
 
 namespace testing_support {
 
@@ -52,5 +55,24 @@ struct TrickyPool {
   std::string LineEnd();
   std::string Pick(const std::string& team);
 };
+
+// Brackets in memory: the winner of each game 0 to 62 as a team number, in the order of a record's picks.
+using Winners = std::array<std::uint8_t, pool::kGames>;
+
+// The teams that meet in each game once the games before it have winners: teams 2k and 2k+1 in game k of
+// round 1, then the winners of the two games below.
+std::array<std::uint8_t, 2> Teams(const Winners& winners, int game);
+// A consistent bracket: game g goes to the second team when bit g of sides is set.
+Winners BracketOf(std::uint64_t sides);
+inline constexpr std::uint64_t kFavourites = 0;  // every game to the first team
+
+// A pool of TestField() with the season's winners through lastRound, the weights, and the players'
+// brackets as their picks, named as given or "Player 1", "Player 2" and so on. MakePool() is the field
+// alone: no results, no weights, no players.
+pool::Pool MakePool(int lastRound = 0, const std::array<std::int16_t, pool::kRounds>& weights = {},
+                    const Winners& season = {}, const std::vector<Winners>& brackets = {},
+                    const std::vector<std::string>& names = {});
+// One more player, after the others.
+void AddPlayer(pool::Pool& pool, const std::string& nameLine, const Winners& bracket);
 
 }  // namespace testing_support
