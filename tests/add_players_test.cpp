@@ -27,14 +27,6 @@ class AddPlayersTest : public PoolTest {
   }
 };
 
-// All 63 games picked with the same key, each round confirmed at its review.
-std::string AllPicks(char key) {
-  std::string keys;
-  for (int round = 1; round <= kRounds; ++round)
-    keys += std::string(GamesInRound(round), key) + "y\n";
-  return keys;
-}
-
 std::size_t LineCount(const std::string& text) {
   std::size_t lines = 0;
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
@@ -44,8 +36,8 @@ std::size_t LineCount(const std::string& text) {
 
 TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
   WriteFile(kPicksFileName, "");
-  console::QueueKeys("Pat Doe [151]\n" + AllPicks('1') + "y\n" + "y\n" + "Lee Roe\n" + AllPicks('2') +
-                     "yes\n" + "n\n");
+  console::QueueKeys("Pat Doe [151]\n" + ConfirmedBracketKeys('1') + "y\n" + "y\n" + "Lee Roe\n" +
+                     ConfirmedBracketKeys('2') + "yes\n" + "n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
   std::vector<std::string> expected = FirstTeamRecord("Pat Doe [151]");
@@ -69,7 +61,7 @@ TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
 TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
   const std::string before = CrLfLines(SecondTeamRecord("Old Hand"));
   WriteFile(kPicksFileName, before);
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "\n" + "n\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "\n" + "n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile(kPicksFileName), before);
@@ -85,7 +77,7 @@ TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
 
 TEST_F(AddPlayersTest, EmptyNameAfterAnotherPlayerClosesTheFile) {
   WriteFile(kPicksFileName, "");
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "y\n" + "\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "y\n" + "y\n" + "\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile(kPicksFileName), CrLfLines(FirstTeamRecord("Pat Doe")));
@@ -156,7 +148,7 @@ TEST_F(AddPlayersTest, PicksFileThatOnlyTakesWritingIsAppendedTo) {
   WriteFile(kPicksFileName, before);
   chmod(kPicksFileName, 0222);
   chmod(".", 0755);
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "n\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "y\n" + "n\n");
   EXPECT_EXIT(AddAsUnprivilegedUser(3, {"  Player Pat Doe added to picks file."}),
               ::testing::ExitedWithCode(0), "");
   chmod(".", 0700);
@@ -193,7 +185,7 @@ TEST_F(AddPlayersTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndKept) {
 
 TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeErrorAndLeavesNoPartOfTheRecord) {
   WriteFile(kPicksFileName, "");
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "y\n");
   // Files may grow to 200 bytes only: enough for the error report, too little for the record.
   const auto addUnderSizeLimit = [] {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -55,16 +55,8 @@ std::string NameKeys(const std::string& nameLine) {
   return nameLine + "\nx";
 }
 
-// Every game of every round picked with the second team, each round confirmed.
-std::string SecondTeamKeys() {
-  std::string keys;
-  for (int round = 1; round <= kRounds; ++round)
-    keys += std::string(GamesInRound(round), '2') + "y\n";
-  return keys;
-}
-
 TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
-  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + SecondTeamKeys() + "yes\n");
+  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + ConfirmedBracketKeys('2') + "yes\n");
   CreateExchangeFile();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile("LORINVAS.BKT"), CrLfLines(SecondTeamRecord("Lorin Vastmoor [151]")));
@@ -80,7 +72,7 @@ TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
 
 TEST_F(CreateExchangeFileTest, AnsweringNoLeavesAnEmptyFileInPlaceOfAnEarlierOne) {
   WriteLines("LORINVAS.BKT", SecondTeamRecord("Lorin Vastmoor [151]"));
-  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + SecondTeamKeys() + "\n");
+  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + ConfirmedBracketKeys('2') + "\n");
   CreateExchangeFile();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile("LORINVAS.BKT"), "");
@@ -106,7 +98,7 @@ TEST_F(CreateExchangeFileTest, FileThatCannotBeMadeEndsTheProgramBeforeAnyGame) 
   EXPECT_EXIT(CreateExchangeFile(), ::testing::ExitedWithCode(EISDIR), "run-time error 21");
 
   // The prompts and the file name stay on the screen up to the end, and no pick is asked for.
-  console::QueueKeys(NameKeys("Team Blue [88]") + SecondTeamKeys());
+  console::QueueKeys(NameKeys("Team Blue [88]") + ConfirmedBracketKeys('2'));
   console::SetRunTimeErrorHandler(ThrowCreateFailed);
   int code = 0;
   try {

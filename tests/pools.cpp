@@ -90,6 +90,17 @@ std::vector<std::string> SecondTeamRecord(const std::string& nameLine) {
   return OneSidedRecord(nameLine, true);
 }
 
+std::string ConfirmedRoundKeys(int round, char key) {
+  return std::string(GamesInRound(round), key) + "y\n";
+}
+
+std::string ConfirmedBracketKeys(char key) {
+  std::string keys;
+  for (int round = 1; round <= kRounds; ++round)
+    keys += ConfirmedRoundKeys(round, key);
+  return keys;
+}
+
 void WritePicksFile(const std::vector<std::vector<std::string>>& records) {
   std::vector<std::string> lines;
   for (const auto& record : records)

@@ -38,6 +38,11 @@ std::vector<std::string> PlayerRecord(const std::string& name, const std::vector
 // (game k of round r goes to team k*2^r).
 std::vector<std::string> FirstTeamRecord(const std::string& nameLine);
 std::vector<std::string> SecondTeamRecord(const std::string& nameLine);
+// The keys that pick every game of a round with the one key, 1 for the first team or 2 for the second,
+// and confirm the round at its review; and those of all six rounds, which enter the picks of
+// FirstTeamRecord or SecondTeamRecord.
+std::string ConfirmedRoundKeys(int round, char key);
+std::string ConfirmedBracketKeys(char key);
 // HOOPLAN.DAT of these records, one after another.
 void WritePicksFile(const std::vector<std::vector<std::string>>& records);
 
