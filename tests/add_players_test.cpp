@@ -12,6 +12,7 @@
 #include "picks/picks.h"
 #include "pool_format/file_names.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 #include "session/session.h"
 #include "shell/shell.h"
 #include "support.h"
@@ -29,26 +30,6 @@ class AddPlayersTest : public PoolTest {
   }
 };
 
-// All 63 games picked with the same key, each round confirmed at its review.
-std::string AllPicks(char key) {
-  std::string keys;
-  for (int round = 1; round <= pool::kRounds; ++round)
-    keys += std::string(pool::GamesInRound(round), key) + "y\n";
-  return keys;
-}
-
-// The record of a player who always picked the first team (key 1) or always the second (key 2).
-std::vector<std::string> Record(const std::string& name, char key) {
-  std::vector<std::string> lines = {name};
-  const auto field = TestField();
-  for (int round = 1; round <= pool::kRounds; ++round) {
-    const int span = 1 << round;
-    for (int game = 1; game <= pool::GamesInRound(round); ++game)
-      lines.push_back(field[key == '1' ? (game - 1) * span : game * span - 1]);
-  }
-  return lines;
-}
-
 std::size_t LineCount(const std::string& text) {
   std::size_t lines = 0;
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
@@ -58,12 +39,12 @@ std::size_t LineCount(const std::string& text) {
 
 TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
   WriteFile(pool::kPicksFileName, "");
-  console::QueueKeys("Pat Doe [151]\n" + AllPicks('1') + "y\n" + "y\n" + "Lee Roe\n" + AllPicks('2') +
-                     "yes\n" + "n\n");
+  console::QueueKeys("Pat Doe [151]\n" + ConfirmedBracketKeys('1') + "y\n" + "y\n" + "Lee Roe\n" +
+                     ConfirmedBracketKeys('2') + "yes\n" + "n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  std::vector<std::string> expected = Record("Pat Doe [151]", '1');
-  for (const auto& line : Record("Lee Roe", '2'))
+  std::vector<std::string> expected = FirstTeamRecord("Pat Doe [151]");
+  for (const auto& line : SecondTeamRecord("Lee Roe"))
     expected.push_back(line);
   EXPECT_EQ(expected[64], "Lee Roe");
   EXPECT_EQ(expected[127], "Team 64");
@@ -81,9 +62,9 @@ TEST_F(AddPlayersTest, TwoPlayersAreAppendedAsTwoRecords) {
 }
 
 TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
-  const std::string before = CrLfLines(Record("Old Hand", '2'));
+  const std::string before = CrLfLines(SecondTeamRecord("Old Hand"));
   WriteFile(pool::kPicksFileName, before);
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "\n" + "n\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "\n" + "n\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile(pool::kPicksFileName), before);
@@ -99,10 +80,10 @@ TEST_F(AddPlayersTest, NoAtTheEndLeavesTheFileAsItWasAndOffersAnother) {
 
 TEST_F(AddPlayersTest, EmptyNameAfterAnotherPlayerClosesTheFile) {
   WriteFile(pool::kPicksFileName, "");
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "y\n" + "\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "y\n" + "y\n" + "\n");
   AddPlayersInteractively();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_EQ(ReadFile(pool::kPicksFileName), CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), CrLfLines(FirstTeamRecord("Pat Doe")));
   EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{
                                    "",
                                    "  Enter the player's name or just hit return to exit:",
@@ -166,15 +147,15 @@ TEST_F(AddPlayersTest, FailedCreateIsReported) {
 }
 
 TEST_F(AddPlayersTest, PicksFileThatOnlyTakesWritingIsAppendedTo) {
-  const std::string before = CrLfLines(Record("Old Hand", '2'));
+  const std::string before = CrLfLines(SecondTeamRecord("Old Hand"));
   WriteFile(pool::kPicksFileName, before);
   chmod(pool::kPicksFileName, 0222);
   chmod(".", 0755);
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n" + "n\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "y\n" + "n\n");
   EXPECT_EXIT(AddAsUnprivilegedUser(3, {"  Player Pat Doe added to picks file."}),
               ::testing::ExitedWithCode(0), "");
   chmod(".", 0700);
-  EXPECT_EQ(ReadFile(pool::kPicksFileName), before + CrLfLines(Record("Pat Doe", '1')));
+  EXPECT_EQ(ReadFile(pool::kPicksFileName), before + CrLfLines(FirstTeamRecord("Pat Doe")));
 }
 
 // An existing picks file that cannot be opened is reported with its error and never offered for
@@ -207,7 +188,7 @@ TEST_F(AddPlayersTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndKept) {
 
 TEST_F(AddPlayersTest, FailedAppendIsTheRunTimeErrorAndLeavesNoPartOfTheRecord) {
   WriteFile(pool::kPicksFileName, "");
-  console::QueueKeys("Pat Doe\n" + AllPicks('1') + "y\n");
+  console::QueueKeys("Pat Doe\n" + ConfirmedBracketKeys('1') + "y\n");
   // Files may grow to 200 bytes only: enough for the error report, too little for the record.
   const auto addUnderSizeLimit = [] {
     std::signal(SIGXFSZ, SIG_IGN);

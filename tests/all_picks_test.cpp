@@ -2,7 +2,8 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
-#include "report_pools.h"
+#include "pools.h"
+#include "report_texts.h"
 #include "reports/reports.h"
 #include "session/session.h"
 #include "support.h"
@@ -25,61 +26,19 @@ class AllPicksTest : public PoolTest {
   }
 };
 
+// The rows with their first ones replaced by these.
+std::string WithFirstRows(const std::string& first, const std::string& rows) {
+  std::size_t kept = 0;
+  for (std::size_t row = Count(first, "\n"); row > 0; --row)
+    kept = rows.find('\n', kept) + 1;
+  return first + rows.substr(kept);
+}
+
 // Ann foresaw the whole season, Ben's first picks are quoted, 19 characters long and too long, Cy picked
 // every loser of round 1, and the empty line after Cy's record is a fourth page.
-const std::string kFourPages = CrLf(
-    "*************************  Ann [150] *************************\n"
-    "\n"
-    "Team 01            Team 04            Team 05            Team 08            \n"
-    "Team 09            Team 12            Team 13            Team 16            \n"
-    "Team 17            Team 20            Team 21            Team 24            \n"
-    "Team 25            Team 28            Team 29            Team 32            \n"
-    "Team 33            Team 36            Team 37            Team 40            \n"
-    "Team 41            Team 44            Team 45            Team 48            \n"
-    "Team 49            Team 52            Team 53            Team 56            \n"
-    "Team 57            Team 60            Team 61            Team 64            \n"
-    "\n"
-    "Team 01            Team 08            Team 09            Team 16            \n"
-    "Team 17            Team 24            Team 25            Team 32            \n"
-    "Team 33            Team 40            Team 41            Team 48            \n"
-    "Team 49            Team 56            Team 57            Team 64            \n"
-    "\n"
-    "Team 01            Team 16            Team 17            Team 32            \n"
-    "Team 33            Team 48            Team 49            Team 64            \n"
-    "\n"
-    "Team 01            Team 32            Team 33            Team 64            \n"
-    "Team 01            Team 64            \n"
-    "Team 01            \n"
-    "\n"
-    "\n"
-    "\n"
-    "*************************  \"Ben\" *************************\n"
-    "\n"
-    "\"Team 01\"          Nineteen CharactersTeam 05 and more beTeam 08            \n"
-    "Team 09            Team 12            Team 13            Team 16            \n"
-    "Team 17            Team 20            Team 21            Team 24            \n"
-    "Team 25            Team 28            Team 29            Team 32            \n"
-    "Team 33            Team 36            Team 37            Team 40            \n"
-    "Team 41            Team 44            Team 45            Team 48            \n"
-    "Team 49            Team 52            Team 53            Team 56            \n"
-    "Team 57            Team 60            Team 61            Team 64            \n"
-    "\n"
-    "Team 01            Team 08            Team 09            Team 16            \n"
-    "Team 17            Team 24            Team 25            Team 32            \n"
-    "Team 33            Team 40            Team 41            Team 48            \n"
-    "Team 49            Team 56            Team 57            Team 64            \n"
-    "\n"
-    "Team 01            Team 16            Team 17            Team 32            \n"
-    "Team 33            Team 48            Team 49            Team 64            \n"
-    "\n"
-    "Team 01            Team 32            Team 33            Team 64            \n"
-    "Team 01            Team 64            \n"
-    "Team 01            \n"
-    "\n"
-    "\n"
-    "\n"
-    "*************************  Cy *************************\n"
-    "\n"
+constexpr char kBenFirstRow[] =
+    "\"Team 01\"          Nineteen CharactersTeam 05 and more beTeam 08            \n";
+constexpr char kCyRoundOneRows[] =
     "Team 02            Team 03            Team 06            Team 07            \n"
     "Team 10            Team 11            Team 14            Team 15            \n"
     "Team 18            Team 19            Team 22            Team 23            \n"
@@ -87,24 +46,8 @@ const std::string kFourPages = CrLf(
     "Team 34            Team 35            Team 38            Team 39            \n"
     "Team 42            Team 43            Team 46            Team 47            \n"
     "Team 50            Team 51            Team 54            Team 55            \n"
-    "Team 58            Team 59            Team 62            Team 63            \n"
-    "\n"
-    "Team 01            Team 08            Team 09            Team 16            \n"
-    "Team 17            Team 24            Team 25            Team 32            \n"
-    "Team 33            Team 40            Team 41            Team 48            \n"
-    "Team 49            Team 56            Team 57            Team 64            \n"
-    "\n"
-    "Team 01            Team 16            Team 17            Team 32            \n"
-    "Team 33            Team 48            Team 49            Team 64            \n"
-    "\n"
-    "Team 01            Team 32            Team 33            Team 64            \n"
-    "Team 01            Team 64            \n"
-    "Team 01            \n"
-    "\n"
-    "\n"
-    "\n"
-    "*************************   *************************\n"
-    "\n"
+    "Team 58            Team 59            Team 62            Team 63            \n";
+constexpr char kEmptyRows[] =
     "                                                                            \n"
     "                                                                            \n"
     "                                                                            \n"
@@ -124,10 +67,11 @@ const std::string kFourPages = CrLf(
     "\n"
     "                                                                            \n"
     "                                      \n"
-    "                   \n"
-    "\n"
-    "\n"
-    "\n");
+    "                   \n";
+const std::string kFourPages = PicksPage("Ann [150]", PerfectPickRows()) +
+                               PicksPage("\"Ben\"", WithFirstRows(CrLf(kBenFirstRow), PerfectPickRows())) +
+                               PicksPage("Cy", WithFirstRows(CrLf(kCyRoundOneRows), PerfectPickRows())) +
+                               PicksPage("", CrLf(kEmptyRows));
 
 TEST_F(AllPicksTest, OnePagePerRecordInFileOrder) {
   WriteThreePlayers();

@@ -2,6 +2,7 @@
 
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "pools.h"
 #include "session/session.h"
 #include "support.h"
 

@@ -7,21 +7,14 @@
 #include "files.h"
 #include "page_writer/pages.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 
 namespace {
 
-using testing_support::Count;
-
-pool::Pool FieldPool() {
-  pool::Pool pool;
-  const auto field = testing_support::TestField();
-  for (int team = 0; team < pool::kTeams; ++team)
-    pool.teams[team] = field[team];
-  return pool;
-}
+using namespace testing_support;
 
 TEST(EntryPageTest, EveryGameOffersTwoTeamButtonsAndRoundOneNamesTheField) {
-  const pool::Pool pool = FieldPool();
+  const pool::Pool pool = MakePool();
   const std::string page = pages::EntryPage(pool, {"Office pool", "22 December 2026"});
   const std::regex button(
       "<button type=\"button\" class=\"team\" data-round=\"(\\d)\" data-game=\"(\\d+)\" "
@@ -42,7 +35,7 @@ TEST(EntryPageTest, EveryGameOffersTwoTeamButtonsAndRoundOneNamesTheField) {
 }
 
 TEST(EntryPageTest, HostileAndLatin1TeamNamesAreEscapedInTheMarkupAndExactInTheData) {
-  pool::Pool pool = FieldPool();
+  pool::Pool pool = MakePool();
   pool.teams[0] = "</script><b>x";
   pool.teams[1] = "a\"b'c&d<!--";
   pool.teams[2] = "Caf\xe9 \x01\x9b";
@@ -63,7 +56,7 @@ TEST(EntryPageTest, HostileAndLatin1TeamNamesAreEscapedInTheMarkupAndExactInTheD
 }
 
 TEST(EntryPageTest, SaysTheTournamentHasBegunOnceResultsExist) {
-  pool::Pool pool = FieldPool();
+  pool::Pool pool = MakePool();
   EXPECT_EQ(pages::EntryPage(pool, {"Pool", ""}).find("late-notice"), std::string::npos);
   pool.lastRound = 2;
   EXPECT_NE(pages::EntryPage(pool, {"Pool", ""})
@@ -73,7 +66,7 @@ TEST(EntryPageTest, SaysTheTournamentHasBegunOnceResultsExist) {
 }
 
 TEST(EntryPageTest, AllowsNoRequestOfAnyKind) {
-  const std::string page = pages::EntryPage(FieldPool(), {"Pool", ""});
+  const std::string page = pages::EntryPage(MakePool(), {"Pool", ""});
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';"),
             std::string::npos);
   for (const char* reference : {"http:", "https:", "src=", "href=", "url("})

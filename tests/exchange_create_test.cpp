@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "picks/picks.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 #include "session/session.h"
 #include "support.h"
 
@@ -55,26 +56,8 @@ std::string NameKeys(const std::string& nameLine) {
   return nameLine + "\nx";
 }
 
-// Every game of every round picked with the second team, each round confirmed.
-std::string SecondTeamPicks() {
-  std::string keys;
-  for (int round = 1; round <= pool::kRounds; ++round)
-    keys += std::string(pool::GamesInRound(round), '2') + "y\n";
-  return keys;
-}
-
-// The record of SecondTeamPicks: game k of round r goes to team k*2^r.
-std::vector<std::string> SecondTeamRecord(const std::string& nameLine) {
-  std::vector<std::string> lines{nameLine};
-  for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesInRound(round); ++game)
-      lines.push_back(TestField()[(game << round) - 1]);
-  }
-  return lines;
-}
-
 TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
-  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + SecondTeamPicks() + "yes\n");
+  console::QueueKeys(NameKeys("Lorin Vastmoor [151]") + ConfirmedBracketKeys('2') + "yes\n");
   CreateExchangeFile();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile("LORINVAS.BKT"), CrLfLines(SecondTeamRecord("Lorin Vastmoor [151]")));
@@ -90,7 +73,7 @@ TEST_F(CreateExchangeFileTest, ConfirmedPicksMakeTheSixtyFourLineFile) {
 
 TEST_F(CreateExchangeFileTest, AnsweringNoLeavesAnEmptyFileInPlaceOfAnEarlierOne) {
   WriteLines("LORINVAS.BKT", SecondTeamRecord("Lorin Vastmoor [151]"));
-  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + SecondTeamPicks() + "\n");
+  console::QueueKeys(NameKeys("Lorin Vastmoor [160]") + ConfirmedBracketKeys('2') + "\n");
   CreateExchangeFile();
   EXPECT_FALSE(console::KeysLeft());
   EXPECT_EQ(ReadFile("LORINVAS.BKT"), "");
@@ -116,7 +99,7 @@ TEST_F(CreateExchangeFileTest, FileThatCannotBeMadeEndsTheProgramBeforeAnyGame) 
   EXPECT_EXIT(CreateExchangeFile(), ::testing::ExitedWithCode(EISDIR), "run-time error 21");
 
   // The prompts and the file name stay on the screen up to the end, and no pick is asked for.
-  console::QueueKeys(NameKeys("Team Blue [88]") + SecondTeamPicks());
+  console::QueueKeys(NameKeys("Team Blue [88]") + ConfirmedBracketKeys('2'));
   console::SetRunTimeErrorHandler(ThrowCreateFailed);
   int code = 0;
   try {

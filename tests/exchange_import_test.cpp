@@ -11,6 +11,7 @@
 #include "picks/picks.h"
 #include "pool_format/record.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 #include "session/session.h"
 #include "support.h"
 
@@ -32,17 +33,6 @@ class ExchangeImportTest : public PoolTest {
 // "Team 01" to "Team 64".
 std::string Team(int number) {
   return TestField()[number - 1];
-}
-
-// A player record whose every pick is the first team of its game, so game k of round r goes to team
-// (k-1)*2^r + 1 and the champion is Team 01.
-Lines Record(const std::string& nameLine) {
-  Lines lines{nameLine};
-  for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesInRound(round); ++game)
-      lines.push_back(Team(((game - 1) << round) + 1));
-  }
-  return lines;
 }
 
 // The line of the record that holds the pick of game k of round r.
@@ -90,7 +80,7 @@ TEST_F(ExchangeImportTest, WithoutFilesOnlyTheScanIsShown) {
 }
 
 TEST_F(ExchangeImportTest, FileMadeWithMenuCIsAddedUnchangedAndDeleted) {
-  const Lines earlier = Record("Earlier Player [120]");
+  const Lines earlier = FirstTeamRecord("Earlier Player [120]");
   WriteLines("HOOPLAN.DAT", earlier);
   console::QueueKeys("Lorin Vastmoor [151]\nx");
   for (int round = 1; round <= pool::kRounds; ++round)
@@ -98,7 +88,8 @@ TEST_F(ExchangeImportTest, FileMadeWithMenuCIsAddedUnchangedAndDeleted) {
   console::QueueKeys("y\n");
   CreateExchangeFile();
   const std::string made = ReadFile("LORINVAS.BKT");
-  ASSERT_EQ(made.size(), CrLfLines(Record("x")).size() + std::string("Lorin Vastmoor [151]").size() - 1);
+  ASSERT_EQ(made.size(),
+            CrLfLines(FirstTeamRecord("x")).size() + std::string("Lorin Vastmoor [151]").size() - 1);
 
   PlayerName.clear();
   ImportExchangeFiles();
@@ -113,12 +104,12 @@ TEST_F(ExchangeImportTest, FileMadeWithMenuCIsAddedUnchangedAndDeleted) {
 
 TEST_F(ExchangeImportTest, LinesAfterTheRecordAreNeverReadAndCaseOfTheExtensionDoesNotMatter) {
   WriteFile("HOOPLAN.DAT", "");
-  Lines lines = Record("Team Blue [88]");
+  Lines lines = FirstTeamRecord("Team Blue [88]");
   lines.push_back("not a team");
   lines.push_back("");
   WriteLines("teamblue.bkt", lines);
   ImportExchangeFiles();
-  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Team Blue [88]")));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(FirstTeamRecord("Team Blue [88]")));
   EXPECT_FALSE(FileExists("teamblue.bkt"));
   EXPECT_EQ(ScreenLines(1, 7), AcceptedScreen("teamblue.bkt", "Team Blue [88]"));
 }
@@ -144,7 +135,7 @@ TEST_F(ExchangeImportTest, EveryPickMustBeExactlyOneOfTheTeamsOfItsGame) {
     SCOPED_TRACE(c.what);
     console::UseMemoryScreen();
     WriteFile("HOOPLAN.DAT", "");
-    Lines lines = Record(name);
+    Lines lines = FirstTeamRecord(name);
     lines[PickLine(c.round, c.game)] = c.pick;
     WriteLines("PATDOE.BKT", lines);
     ImportExchangeFiles();
@@ -164,7 +155,7 @@ TEST_F(ExchangeImportTest, EveryPickMustBeExactlyOneOfTheTeamsOfItsGame) {
 
 TEST_F(ExchangeImportTest, ShortAndEmptyFilesAreRejectedAtTheFirstMissingGame) {
   WriteFile("HOOPLAN.DAT", "");
-  Lines lines = Record("Short One");
+  Lines lines = FirstTeamRecord("Short One");
   lines.resize(40);
   WriteLines("SHORT.BKT", lines);
   ImportExchangeFiles();
@@ -186,8 +177,8 @@ TEST_F(ExchangeImportTest, ShortAndEmptyFilesAreRejectedAtTheFirstMissingGame) {
 TEST_F(ExchangeImportTest, EmptyLineMatchesOnlyATeamWithAnEmptyName) {
   BracketTable[0][2].clear();
   WriteFile("HOOPLAN.DAT", "");
-  WriteLines("A.BKT", Record("Anna"));
-  Lines lines = Record("Anna");
+  WriteLines("A.BKT", FirstTeamRecord("Anna"));
+  Lines lines = FirstTeamRecord("Anna");
   lines[PickLine(1, 1)] = "";
   for (int round = 2; round <= pool::kRounds; ++round)
     lines[PickLine(round, 1)] = "";
@@ -197,22 +188,22 @@ TEST_F(ExchangeImportTest, EmptyLineMatchesOnlyATeamWithAnEmptyName) {
 }
 
 TEST_F(ExchangeImportTest, MissingPicksFileIsOfferedOnceAndThenAppendedTo) {
-  WriteLines("ONE.BKT", Record("One"));
-  WriteLines("TWO.BKT", Record("Two"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
+  WriteLines("TWO.BKT", FirstTeamRecord("Two"));
   console::QueueKeys("y\n");
   ImportExchangeFiles();
   EXPECT_FALSE(console::KeysLeft());
   const std::string picks = ReadFile("HOOPLAN.DAT");
-  EXPECT_TRUE(picks == CrLfLines(Record("One")) + CrLfLines(Record("Two")) ||
-              picks == CrLfLines(Record("Two")) + CrLfLines(Record("One")));
+  EXPECT_TRUE(picks == CrLfLines(FirstTeamRecord("One")) + CrLfLines(FirstTeamRecord("Two")) ||
+              picks == CrLfLines(FirstTeamRecord("Two")) + CrLfLines(FirstTeamRecord("One")));
   EXPECT_FALSE(FileExists("ONE.BKT"));
   EXPECT_FALSE(FileExists("TWO.BKT"));
   EXPECT_TRUE(RunFlag);
 }
 
 TEST_F(ExchangeImportTest, DecliningToCreateThePicksFileKeepsEveryFileAndEndsTheSession) {
-  WriteLines("ONE.BKT", Record("One"));
-  WriteLines("TWO.BKT", Record("Two"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
+  WriteLines("TWO.BKT", FirstTeamRecord("Two"));
   console::QueueKeys("n\n\n");
   ImportExchangeFiles();
   EXPECT_FALSE(console::KeysLeft());
@@ -243,7 +234,7 @@ TEST_F(ExchangeImportTest, DecliningToCreateThePicksFileKeepsEveryFileAndEndsThe
 }
 
 TEST_F(ExchangeImportTest, FailedCreationOfThePicksFileSaysOnlyThatItCouldNotBeCreated) {
-  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
   // A folder in which no file can be made.
   chmod(".", 0555);
   console::QueueKeys("y\n");
@@ -260,7 +251,7 @@ TEST_F(ExchangeImportTest, FailedCreationOfThePicksFileSaysOnlyThatItCouldNotBeC
 
 TEST_F(ExchangeImportTest, ExistingPicksFileThatCannotBeOpenedIsReportedAndNeverCreatedAnew) {
   std::filesystem::create_directory("HOOPLAN.DAT");
-  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
   ImportExchangeFiles();
   Lines expected = AcceptedScreen("ONE.BKT", "One");
   expected.resize(5);
@@ -284,30 +275,30 @@ void EndAtFirstDelete(console::FileEvent event, const std::string&) {
 }
 
 TEST_F(ExchangeImportTest, ImportCutOffBeforeTheDeleteAddsThePlayerOnlyOnce) {
-  const std::string earlier = CrLfLines(Record("Earlier"));
+  const std::string earlier = CrLfLines(FirstTeamRecord("Earlier"));
   WriteFile("HOOPLAN.DAT", earlier);
-  WriteLines("ONE.BKT", Record("One"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
   EXPECT_EXIT(
       {
         console::SetFileEventHook(EndAtFirstDelete);
         ImportExchangeFiles();
       },
       ::testing::ExitedWithCode(9), "");
-  ASSERT_EQ(ReadFile("HOOPLAN.DAT"), earlier + CrLfLines(Record("One")));
+  ASSERT_EQ(ReadFile("HOOPLAN.DAT"), earlier + CrLfLines(FirstTeamRecord("One")));
   ASSERT_TRUE(FileExists("ONE.BKT"));
   // The next scan finds the record at the end of the picks file: the file goes, the record stays once.
   ImportExchangeFiles();
   EXPECT_EQ(ScreenLines(1, 7), AcceptedScreen("ONE.BKT", "One"));
-  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), earlier + CrLfLines(Record("One")));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), earlier + CrLfLines(FirstTeamRecord("One")));
   EXPECT_FALSE(FileExists("ONE.BKT"));
   // Only the last record counts, and only as it stood before the scan: the same player handed in again
   // after another one is added again, and so are two copies of one file in one scan.
-  WriteLines("AGAIN.BKT", Record("Earlier"));
-  WriteLines("ONE.BKT", Record("One"));
-  WriteLines("COPY.BKT", Record("Earlier"));
+  WriteLines("AGAIN.BKT", FirstTeamRecord("Earlier"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
+  WriteLines("COPY.BKT", FirstTeamRecord("Earlier"));
   ImportExchangeFiles();
   const std::string picks = ReadFile("HOOPLAN.DAT");
-  EXPECT_EQ(picks.size(), (earlier + CrLfLines(Record("One"))).size() + 2 * earlier.size());
+  EXPECT_EQ(picks.size(), (earlier + CrLfLines(FirstTeamRecord("One"))).size() + 2 * earlier.size());
   EXPECT_FALSE(FileExists("AGAIN.BKT"));
   EXPECT_FALSE(FileExists("COPY.BKT"));
   EXPECT_FALSE(FileExists("ONE.BKT"));
@@ -316,19 +307,19 @@ TEST_F(ExchangeImportTest, ImportCutOffBeforeTheDeleteAddsThePlayerOnlyOnce) {
 TEST_F(ExchangeImportTest, OnlyOneFileIsTakenForTheRecordOfAnImportCutOff) {
   // A cut-off import leaves one exchange file behind; a copy of it handed in as well is a second
   // hand-in of the player, added as any file imported twice is.
-  const std::string one = CrLfLines(Record("One"));
-  WriteFile("HOOPLAN.DAT", CrLfLines(Record("Earlier")) + one);
-  WriteLines("ONE.BKT", Record("One"));
-  WriteLines("COPY.BKT", Record("One"));
+  const std::string one = CrLfLines(FirstTeamRecord("One"));
+  WriteFile("HOOPLAN.DAT", CrLfLines(FirstTeamRecord("Earlier")) + one);
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
+  WriteLines("COPY.BKT", FirstTeamRecord("One"));
   ImportExchangeFiles();
-  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Earlier")) + one + one);
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(FirstTeamRecord("Earlier")) + one + one);
   EXPECT_FALSE(FileExists("ONE.BKT"));
   EXPECT_FALSE(FileExists("COPY.BKT"));
 }
 
 TEST_F(ExchangeImportTest, ANewPicksFileReachesTheDiskBeforeAnyExchangeFileIsDeleted) {
-  WriteLines("ONE.BKT", Record("One"));
-  WriteLines("TWO.BKT", Record("Two"));
+  WriteLines("ONE.BKT", FirstTeamRecord("One"));
+  WriteLines("TWO.BKT", FirstTeamRecord("Two"));
   console::QueueKeys("y\n");
   fileEvents.clear();
   console::SetFileEventHook(RecordFileEvent);
@@ -339,7 +330,7 @@ TEST_F(ExchangeImportTest, ANewPicksFileReachesTheDiskBeforeAnyExchangeFileIsDel
   EXPECT_EQ(fileEvents[2].first, console::FileEvent::kDeleting);
   // Appending to a picks file that exists changes no entry of the folder.
   fileEvents.clear();
-  WriteLines("THREE.BKT", Record("Three"));
+  WriteLines("THREE.BKT", FirstTeamRecord("Three"));
   ImportExchangeFiles();
   console::SetFileEventHook(nullptr);
   EXPECT_EQ(fileEvents,
@@ -388,7 +379,7 @@ TEST_F(ExchangeImportTest, HostileNameLineAndFileNameAreShownHarmlessly) {
   const std::string shown = "^[[2J^[]0;owned^GEve~[31m^@^?!";
   const std::string fileName = "\x1b[31mEVE.BKT";
   WriteFile("HOOPLAN.DAT", "");
-  WriteLines(fileName, Record(name));
+  WriteLines(fileName, FirstTeamRecord(name));
   ImportExchangeFiles();
   EXPECT_EQ(ScreenLines(1, 7), AcceptedScreen("^[[31mEVE.BKT", shown));
   for (int row = 1; row <= console::kScreenRows; ++row) {
@@ -398,7 +389,7 @@ TEST_F(ExchangeImportTest, HostileNameLineAndFileNameAreShownHarmlessly) {
     }
   }
   // The picks file receives the name line exactly as the file held it.
-  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record(name)));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(FirstTeamRecord(name)));
 }
 
 TEST_F(ExchangeImportTest, HugeLinesAreCutNotHeld) {
@@ -413,7 +404,7 @@ TEST_F(ExchangeImportTest, HugeLinesAreCutNotHeld) {
   EXPECT_EQ(console::ScreenLine(console::CursorRow() - 1), "  Skipping BKT file HUGE.BKT - it is screwed up");
 
   // A pick line of two megabytes that begins with the right team.
-  Lines lines = Record("Long Pick");
+  Lines lines = FirstTeamRecord("Long Pick");
   lines[PickLine(1, 3)] = Team(5) + std::string(2 << 20, ' ');
   WriteLines("HUGE.BKT", lines);
   ImportExchangeFiles();
@@ -427,11 +418,11 @@ TEST_F(ExchangeImportTest, DebugPausesOnceAfterEveryAcceptedPick) {
   StartUpWith({"/DEBUG"});
   LoadAllRounds();
   WriteFile("HOOPLAN.DAT", "");
-  WriteLines("DEBUG.BKT", Record("Dee"));
+  WriteLines("DEBUG.BKT", FirstTeamRecord("Dee"));
   console::QueueKeys(std::string(63, ' '));
   ImportExchangeFiles();
   EXPECT_FALSE(console::KeysLeft());
-  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Dee")));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(FirstTeamRecord("Dee")));
 }
 
 // Imports as an ordinary user (the superuser may delete anywhere) and exits 0 when the screen shows
@@ -447,13 +438,13 @@ TEST_F(ExchangeImportTest, DebugPausesOnceAfterEveryAcceptedPick) {
 
 TEST_F(ExchangeImportTest, FailedDeleteWarnsAndKeepsTheRecord) {
   WriteFile("HOOPLAN.DAT", "");
-  WriteLines("KEPT.BKT", Record("Kay"));
+  WriteLines("KEPT.BKT", FirstTeamRecord("Kay"));
   // A folder that cannot be written to: its entries cannot be deleted, its files can still be appended to.
   chmod("HOOPLAN.DAT", 0666);
   chmod(".", 0555);
   EXPECT_EXIT(ImportWithoutDeleting(), ::testing::ExitedWithCode(0), "");
   chmod(".", 0700);
-  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(Record("Kay")));
+  EXPECT_EQ(ReadFile("HOOPLAN.DAT"), CrLfLines(FirstTeamRecord("Kay")));
   EXPECT_TRUE(FileExists("KEPT.BKT"));
 }
 
@@ -466,13 +457,13 @@ void ImportWithFileSizeLimit(rlim_t limit) {
 }
 
 TEST_F(ExchangeImportTest, FailedWriteOfTheRecordLeavesNoPartOfItAndKeepsTheFile) {
-  const std::string earlier = CrLfLines(Record("Earlier"));
+  const std::string earlier = CrLfLines(FirstTeamRecord("Earlier"));
   WriteFile("HOOPLAN.DAT", earlier);
-  WriteLines("LOST.BKT", Record("Lost"));
+  WriteLines("LOST.BKT", FirstTeamRecord("Lost"));
   EXPECT_EXIT(ImportWithFileSizeLimit(earlier.size() + 10), ::testing::ExitedWithCode(EFBIG),
               "run-time error 27");
   EXPECT_EQ(ReadFile("HOOPLAN.DAT"), earlier);
-  EXPECT_EQ(ReadFile("LOST.BKT"), CrLfLines(Record("Lost")));
+  EXPECT_EQ(ReadFile("LOST.BKT"), CrLfLines(FirstTeamRecord("Lost")));
 }
 
 }  // namespace

@@ -11,39 +11,26 @@
 #include "pool_analysis/analysis.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
+#include "pools.h"
 
 namespace {
 
-using testing_support::Count;
+using namespace testing_support;
 
-// A pool made by hand: the field "Team 1" to "Team 64", the favourite (the lower slot) winning every game
-// of the rounds entered, and players whose every pick is the favourite.
-struct HandPool {
+// A pool and its analysis made by hand: the favourite (the lower slot) wins every game of the rounds
+// entered, every pick is the favourite, and every player can still win.
+struct AnalysedPool {
   pool::Pool pool;
   analysis::Analysis analysis;
 
-  explicit HandPool(int lastRound) {
-    for (int team = 0; team < pool::kTeams; ++team)
-      pool.teams[team] = "Team " + std::to_string(team + 1);
-    pool.lastRound = lastRound;
-    for (int round = 1; round <= lastRound; ++round)
-      pool.winners.emplace_back(pool::GamesInRound(round), 0);
-    for (int round = 1; round <= lastRound; ++round) {
-      for (int game = 0; game < pool::GamesInRound(round); ++game)
-        pool.winners[round - 1][game] = static_cast<std::uint8_t>(game << round);
-    }
-    pool.weights = {1, 2, 4, 8, 16, 32};
+  explicit AnalysedPool(int lastRound)
+      : pool(MakePool(lastRound, {1, 2, 4, 8, 16, 32}, BracketOf(kFavourites))) {
     analysis.method = analysis::Method::kExact;
     analysis.popularity.resize(pool::kTeams);
   }
 
   void AddPlayer(const std::string& nameLine) {
-    pool.nameText += nameLine;
-    pool.nameEnds.push_back(pool.nameText.size());
-    for (int round = 1; round <= pool::kRounds; ++round) {
-      for (int game = 0; game < pool::GamesInRound(round); ++game)
-        pool.picks[pool::GameIndex(round, game + 1)].push_back(static_cast<std::uint8_t>(game << round));
-    }
+    testing_support::AddPlayer(pool, nameLine, BracketOf(kFavourites));
     analysis::PlayerResult result;
     result.number = static_cast<std::uint32_t>(pool.nameEnds.size());
     result.rank = 1;
@@ -100,7 +87,7 @@ TEST(PageTextTest, WritesNumbersWithoutTrailingZeros) {
 }
 
 TEST(IndexPageTest, HostileNameLinesStayText) {
-  HandPool hand(3);
+  AnalysedPool hand(3);
   hand.AddPlayer("</script><script>alert(1)</script> [12]");
   hand.AddPlayer("\"><img src=x onerror=alert(1)>");
   hand.AddPlayer("<!-- <script>");
@@ -129,7 +116,7 @@ TEST(IndexPageTest, StatesWhereTheTournamentStands) {
       {6, "Final", "63 of 63"},
   };
   for (const auto& c : cases) {
-    HandPool hand(c.lastRound);
+    AnalysedPool hand(c.lastRound);
     hand.AddPlayer("Ann [3]");
     const std::string page = hand.Page();
     EXPECT_NE(page.find("<p class=\"stage\">" + c.stage + "</p>"), std::string::npos) << c.lastRound;
@@ -138,7 +125,7 @@ TEST(IndexPageTest, StatesWhereTheTournamentStands) {
 }
 
 TEST(IndexPageTest, EveryDrawnGameCarriesItsRoundAndNumber) {
-  HandPool hand(2);
+  AnalysedPool hand(2);
   const std::string page = hand.Page();
   // Two drawings (the results and a player's, which a pool without players leaves out) of 63 games.
   EXPECT_EQ(Count(page, "data-round=\""), 63u);
@@ -149,7 +136,7 @@ TEST(IndexPageTest, EveryDrawnGameCarriesItsRoundAndNumber) {
 }
 
 TEST(IndexPageTest, TheFirstRowsStandInTheHtmlAndThePageStaysWithinItsSize) {
-  HandPool hand(3);
+  AnalysedPool hand(3);
   const std::size_t players = pages::kMostPlayersShown + 7;
   for (std::size_t player = 1; player <= players; ++player)
     hand.AddPlayer("Player number " + std::to_string(player) + " [" + std::to_string(player % 200) + "]");
@@ -162,7 +149,7 @@ TEST(IndexPageTest, TheFirstRowsStandInTheHtmlAndThePageStaysWithinItsSize) {
 }
 
 TEST(IndexPageTest, AThousandPlayersStayWithinTheirSize) {
-  HandPool hand(1);
+  AnalysedPool hand(1);
   for (std::size_t player = 1; player <= pages::kRowsInHtml; ++player)
     hand.AddPlayer("A rather long player name " + std::to_string(player) + " [" + std::to_string(player) +
                    "]");
@@ -170,7 +157,7 @@ TEST(IndexPageTest, AThousandPlayersStayWithinTheirSize) {
 }
 
 TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {
-  HandPool hand(1);
+  AnalysedPool hand(1);
   hand.AddPlayer("Smith, Jo [141]");
   hand.AddPlayer("Quote \" inside");
   hand.analysis.standings[1].chance.reset();

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/record_shares.h"
 #include "pool_format/record.h"
-#include "report_pools.h"
+#include "pools.h"
 #include "reports/reports.h"
 #include "session/session.h"
 #include "support.h"

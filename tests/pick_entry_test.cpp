@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "picks/picks.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 #include "session/session.h"
 #include "support.h"
 
@@ -21,19 +22,6 @@ class PickEntryTest : public PoolTest {
     PlayerName = "Pat Doe";
   }
 };
-
-// Every game of the round picked with the same key, then the review answered yes.
-std::string ConfirmedRound(int round, char key) {
-  return std::string(pool::GamesInRound(round), key) + "y\n";
-}
-
-// All six rounds picked with the same key and confirmed.
-std::string ConfirmedBracket(char key) {
-  std::string keys;
-  for (int round = 1; round <= pool::kRounds; ++round)
-    keys += ConfirmedRound(round, key);
-  return keys;
-}
 
 // Every pick of rows 1 to 6 is one of the two teams of its game.
 void ExpectConsistentBracket() {
@@ -87,7 +75,7 @@ TEST_F(PickEntryTest, ReviewOfRoundOneFillsBothColumns) {
 TEST_F(PickEntryTest, ReviewOfRoundThreeAsksOnRow14) {
   for (int game = 1; game <= 16; ++game)
     PicksTable[2][game] = "Second round " + std::to_string(game);
-  console::QueueKeys(ConfirmedRound(3, '2'));
+  console::QueueKeys(ConfirmedRoundKeys(3, '2'));
   EXPECT_TRUE(EnterRoundPicks(3));
   const std::vector<std::string> expected = {
       "",
@@ -138,7 +126,7 @@ TEST_F(PickEntryTest, RoundTwoOffersThePlayersOwnWinners) {
     PicksTable[1][game] = BracketTable[0][2 * game - 1];
   }
   // Escape at game 5 goes back to game 1 of round 2.
-  console::QueueKeys("1111\x1b" + ConfirmedRound(2, '2'));
+  console::QueueKeys("1111\x1b" + ConfirmedRoundKeys(2, '2'));
   EXPECT_TRUE(EnterRoundPicks(2));
   for (int game = 1; game <= 16; ++game)
     EXPECT_EQ(PicksTable[2][game], PicksTable[1][2 * game]) << game;
@@ -155,9 +143,9 @@ TEST_F(PickEntryTest, EscapeAtGameOneBacksOutOfTheRound) {
 TEST_F(PickEntryTest, BackingOutReturnsToTheRoundBefore) {
   // Escape at game 1 of round 1 shows round 1 again; at game 1 of round 4 it returns to round 3, whose new
   // picks round 4 is then entered from.
-  console::QueueKeys("\x1b" + ConfirmedRound(1, '1') + ConfirmedRound(2, '1') + ConfirmedRound(3, '1') +
-                     "\x1b" + ConfirmedRound(3, '2') + ConfirmedRound(4, '1') + ConfirmedRound(5, '1') +
-                     ConfirmedRound(6, '1'));
+  console::QueueKeys("\x1b" + ConfirmedRoundKeys(1, '1') + ConfirmedRoundKeys(2, '1') +
+                     ConfirmedRoundKeys(3, '1') + "\x1b" + ConfirmedRoundKeys(3, '2') +
+                     ConfirmedRoundKeys(4, '1') + ConfirmedRoundKeys(5, '1') + ConfirmedRoundKeys(6, '1'));
   EnterAllPicks();
   EXPECT_FALSE(console::KeysLeft());
   ExpectConsistentBracket();
@@ -167,7 +155,7 @@ TEST_F(PickEntryTest, BackingOutReturnsToTheRoundBefore) {
 }
 
 TEST_F(PickEntryTest, RecordIsTheNameAndTheSixRoundsInOneWrite) {
-  console::QueueKeys(ConfirmedBracket('2'));
+  console::QueueKeys(ConfirmedBracketKeys('2'));
   EnterAllPicks();
   PlayerName = "Pat Doe [151]";
   console::TextWriter file;
@@ -175,12 +163,7 @@ TEST_F(PickEntryTest, RecordIsTheNameAndTheSixRoundsInOneWrite) {
   ASSERT_TRUE(console::CreateTextFile(file, "RECORD.DAT", error));
   WritePlayerRecord(file, RecordFile::kPicksFile);
   // The record is in the file before it is closed.
-  std::vector<std::string> expected = {"Pat Doe [151]"};
-  for (int round = 1; round <= pool::kRounds; ++round) {
-    const int span = 1 << round;
-    for (int game = 1; game <= pool::GamesInRound(round); ++game)
-      expected.push_back(TestField()[game * span - 1]);
-  }
+  const std::vector<std::string> expected = SecondTeamRecord("Pat Doe [151]");
   ASSERT_EQ(expected.size(), 64u);
   EXPECT_EQ(expected[63], "Team 64");
   EXPECT_EQ(ReadFile("RECORD.DAT"), CrLfLines(expected));
@@ -189,7 +172,7 @@ TEST_F(PickEntryTest, RecordIsTheNameAndTheSixRoundsInOneWrite) {
 
 TEST_F(PickEntryTest, ThePicksFileQuotesANameThatItsReaderWouldStripAnExchangeFileDoesNot) {
   BracketTable[0][1] = "\"Alpha\"";
-  console::QueueKeys(ConfirmedBracket('1'));
+  console::QueueKeys(ConfirmedBracketKeys('1'));
   EnterAllPicks();
   const std::pair<RecordFile, std::string> files[] = {{RecordFile::kPicksFile, "\"\"Alpha\"\""},
                                                       {RecordFile::kExchangeFile, "\"Alpha\""}};

@@ -8,59 +8,18 @@
 #include "pool_analysis/outcomes.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
+#include "pools.h"
 
 namespace {
 
 using analysis::Status;
-using Winners = std::array<std::uint8_t, pool::kGames>;
-
-// The teams that meet in each game once the games before it have winners: teams 2k and 2k+1 in game k of
-// round 1, then the winners of the two games below.
-std::array<std::uint8_t, 2> Teams(const Winners& winners, int game) {
-  if (game < pool::GamesInRound(1))
-    return {static_cast<std::uint8_t>(2 * game), static_cast<std::uint8_t>(2 * game + 1)};
-  int round = 2;
-  while (game >= pool::GameIndex(round + 1, 1) && round < pool::kRounds)
-    ++round;
-  const int feeder = pool::GameIndex(round - 1, 2 * (game - pool::GameIndex(round, 1)) + 1);
-  return {winners[feeder], winners[feeder + 1]};
-}
+using namespace testing_support;
 
 int RoundOf(int game) {
   int round = 1;
   while (round < pool::kRounds && game >= pool::GameIndex(round + 1, 1))
     ++round;
   return round;
-}
-
-// A consistent bracket: game g goes to the second team when bit g of sides is set.
-Winners BracketOf(std::uint64_t sides) {
-  Winners winners{};
-  for (int game = 0; game < pool::kGames; ++game)
-    winners[game] = Teams(winners, game)[(sides >> game) & 1];
-  return winners;
-}
-
-// A pool of 64 teams "Team 1" to "Team 64" with the season's winners through lastRound and the players'
-// brackets as their picks.
-pool::Pool MakePool(int lastRound, std::array<std::int16_t, pool::kRounds> weights, const Winners& season,
-                    const std::vector<Winners>& brackets, const std::vector<std::string>& names = {}) {
-  pool::Pool pool;
-  for (int team = 0; team < pool::kTeams; ++team)
-    pool.teams[team] = "Team " + std::to_string(team + 1);
-  pool.lastRound = lastRound;
-  for (int round = 1; round <= lastRound; ++round) {
-    const int first = pool::GameIndex(round, 1);
-    pool.winners.emplace_back(season.begin() + first, season.begin() + first + pool::GamesInRound(round));
-  }
-  pool.weights = weights;
-  for (std::size_t p = 0; p < brackets.size(); ++p) {
-    pool.nameText += p < names.size() ? names[p] : "Player " + std::to_string(p + 1);
-    pool.nameEnds.push_back(pool.nameText.size());
-    for (int game = 0; game < pool::kGames; ++game)
-      pool.picks[game].push_back(brackets[p][game]);
-  }
-  return pool;
 }
 
 // Every outcome of the undecided games, counted by hand: who comes first in how many, and the best final
@@ -123,7 +82,6 @@ std::vector<analysis::PlayerResult> InFileOrder(const analysis::Analysis& analys
 }
 
 constexpr std::array<std::int16_t, pool::kRounds> kOneToSix = {1, 2, 3, 4, 5, 6};
-constexpr std::uint64_t kFavourites = 0;  // every game to the first team
 
 TEST(PoolAnalysisTest, AnUnderdogWhoMustGoAllTheWay) {
   // After round 3 the eight teams left are 0, 8, ..., 56 (the favourites). Ann has the favourites'

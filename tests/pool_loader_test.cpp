@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <random>
 
 #include "bracket/bracket.h"
 #include "console/console.h"
@@ -13,7 +12,7 @@
 #include "pool_format/record.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
-#include "report_pools.h"
+#include "pools.h"
 #include "reports/reports.h"
 #include "session/session.h"
 #include "support.h"
@@ -21,69 +20,6 @@
 using namespace testing_support;
 
 namespace {
-
-// A pool written with every reading rule in play: quoted and over-long names and picks, empty picks,
-// picks that name no team, LF and CR LF line ends, and a Ctrl-Z with text behind it.
-struct TrickyPool {
-  std::mt19937 random{7};
-  BracketRows season;
-
-  std::string LineEnd() { return random() % 2 ? "\r\n" : "\n"; }
-
-  std::string Pick(const std::string& team) {
-    switch (random() % 8) {
-      case 0:
-        return "\"" + team + "\"";
-      case 1:
-        return "";
-      case 2:
-        return team + "                    and more";
-      case 3:
-        return "\"" + team;
-      case 4:
-        return "Nobody";
-      default:
-        return team;
-    }
-  }
-
-  void Write(int lastRound, const std::string& weights, int players) {
-    std::string field;
-    for (int slot = 1; slot <= pool::kTeams; ++slot) {
-      // Every name of 19 characters but one, so that the cut of a quoted pick matters.
-      const std::string name = slot == 7 ? "Q" : "Team " + std::to_string(slot) + std::string(12, '.');
-      const std::string line = slot % 3 == 0 ? "\"" + name + "\"" : name;
-      season[0][slot] = pool::StripQuotes(pool::CutTeamName(line));
-      field += line + LineEnd();
-    }
-    WriteFile("FIELD.DAT", field);
-    for (int round = 1; round <= pool::kRounds; ++round) {
-      std::string lines;
-      for (int game = 1; game <= pool::GamesInRound(round); ++game) {
-        season[round][game] = season[round - 1][2 * game - static_cast<int>(random() % 2)];
-        lines += season[round][game] + LineEnd();
-      }
-      if (round <= lastRound)
-        WriteFile(RoundFileNames[round], lines);
-    }
-    WriteFile("WEIGHTS.DAT", weights);
-    std::string picks;
-    for (int player = 1; player <= players; ++player) {
-      picks += (player % 4 == 0 ? "\"Player " : "Player ") + std::to_string(player) + " [" +
-               std::to_string(100 + player) + "]" + (player % 5 == 0 ? std::string(300, 'x') : "") +
-               LineEnd();
-      BracketRows own = season;
-      for (int round = 1; round <= pool::kRounds; ++round) {
-        for (int game = 1; game <= pool::GamesInRound(round); ++game) {
-          own[round][game] = own[round - 1][2 * game - static_cast<int>(random() % 2)];
-          picks += Pick(own[round][game]) + LineEnd();
-        }
-      }
-    }
-    picks += "\x1aPlayer after the end\r\n";
-    WriteFile("HOOPLAN.DAT", picks);
-  }
-};
 
 class PoolLoaderTest : public PoolTest {
  protected:
@@ -205,7 +141,6 @@ TEST_F(PoolLoaderTest, AFileThatIsThereButCannotBeOpenedIsNotAMissingFile) {
 // What stops the console program stops the loader, with the file, the line and what was expected.
 TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
   const std::vector<std::string> field = TestField();
-  const auto season = SeasonBracket();
   struct Case {
     std::string name;
     std::vector<std::pair<std::string, std::string>> files;  // written over the good pool; "" removes
@@ -218,21 +153,14 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
     text.resize(keep);
     return CrLfLines(text);
   };
-  std::vector<std::string> fieldLines(field.begin(), field.end());
-  std::vector<std::string> roundOne(season[1].begin() + 1, season[1].begin() + 33);
+  const std::vector<std::string> roundOne = SeasonResultLines(1);
   std::vector<std::string> wrongWinner = roundOne;
   wrongWinner[2] = "Team 99";
-  std::vector<std::string> roundTwo(season[2].begin() + 1, season[2].begin() + 17);
   const std::string twoPlayers =
       CrLfLines(PlayerRecord("Ann", PerfectPicks())) + CrLfLines(PlayerRecord("Bob", PerfectPicks()));
   const std::vector<Case> cases = {
       {"no field", {{"FIELD.DAT", ""}}, "FIELD.DAT", 0, "the field of 64 teams", false},
-      {"short field",
-       {{"FIELD.DAT", lines(fieldLines, 63)}},
-       "FIELD.DAT",
-       64,
-       "the 64 teams of the field",
-       false},
+      {"short field", {{"FIELD.DAT", lines(field, 63)}}, "FIELD.DAT", 64, "the 64 teams of the field", false},
       {"winner who did not play",
        {{"ROUND1.DAT", CrLfLines(wrongWinner)}},
        "ROUND1.DAT",
@@ -246,7 +174,7 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
        "the 32 winners of round 1",
        false},
       {"results after a missing round",
-       {{"ROUND1.DAT", ""}, {"ROUND2.DAT", CrLfLines(roundTwo)}},
+       {{"ROUND1.DAT", ""}, {"ROUND2.DAT", CrLfLines(SeasonResultLines(2))}},
        "ROUND2.DAT",
        0,
        "ROUND1.DAT, which is missing",
@@ -326,7 +254,8 @@ void ChangePicksFile(console::FileEvent event, const std::string&) {
   if (changeAtCounting == Change::kShrink)
     std::filesystem::resize_file(pool::kPicksFileName, keptText.size());
   else
-    WriteFile(pool::kPicksFileName, ReadFile(pool::kPicksFileName) + CrLfLines(PlayerRecord("Late", PerfectPicks())));
+    WriteFile(pool::kPicksFileName,
+              ReadFile(pool::kPicksFileName) + CrLfLines(PlayerRecord("Late", PerfectPicks())));
   changeAtCounting = Change::kNone;
 }
 

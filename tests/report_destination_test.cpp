@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "report_pools.h"
+#include "pools.h"
 #include "reports/reports.h"
 #include "support.h"
 

@@ -7,6 +7,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 #include "session/session.h"
 #include "shell/shell.h"
 #include "support.h"

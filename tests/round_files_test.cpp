@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "pool_format/names.h"
 #include "pool_format/tournament.h"
+#include "pools.h"
 #include "session/session.h"
 #include "support.h"
 

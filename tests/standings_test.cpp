@@ -5,7 +5,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "pool_format/tournament.h"
-#include "report_pools.h"
+#include "pools.h"
 #include "reports/reports.h"
 #include "session/session.h"
 #include "support.h"

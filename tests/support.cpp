@@ -16,6 +16,16 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::string CrLf(std::string_view text) {
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n')
+      lines += '\r';
+    lines += c;
+  }
+  return lines;
+}
+
 void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
   WriteFile(name, CrLfLines(lines));
 }
@@ -29,6 +39,10 @@ std::vector<std::string> ScreenLines(int from, int to) {
   for (int row = from; row <= to; ++row)
     lines.push_back(console::ScreenLine(row));
   return lines;
+}
+
+void QueueDestination(const std::string& name) {
+  console::QueueKeys(name + "\n");
 }
 
 void DropPrivileges() {
@@ -63,10 +77,6 @@ void PoolTest::StartUpWith(std::vector<std::string> arguments) {
   PlayerName.clear();
   Answer.clear();
   RandomGenerator.seed(1);
-}
-
-void PoolTest::WriteTestField() {
-  WriteLines("FIELD.DAT", TestField());
 }
 
 }  // namespace testing_support

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "report_pools.h"
 #include "reports/reports.h"
 #include "session/session.h"
 #include "support.h"
