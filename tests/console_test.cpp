@@ -117,36 +117,6 @@ TEST_F(ConsoleTest, APipeNeitherHangsTheCreateNorTakesAnAppend) {
   EXPECT_EQ(error, EINVAL);
 }
 
-TEST_F(ConsoleTest, WholeNumbers) {
-  WriteFile("W.DAT", "  7\r\n\r\n\t-12 rest of line\r\n+3\r\n");
-  console::TextReader reader;
-  int error = 0;
-  ASSERT_TRUE(console::OpenTextFile(reader, "W.DAT", error));
-  EXPECT_EQ(console::ReadWholeNumber(reader), 7);
-  console::SkipLine(reader);
-  EXPECT_EQ(console::ReadWholeNumber(reader), -12);
-  console::SkipLine(reader);
-  EXPECT_EQ(console::ReadWholeNumber(reader), 3);
-  console::SkipLine(reader);
-  EXPECT_EQ(console::ReadWholeNumber(reader), 0);
-  console::CloseTextFile(reader);
-}
-
-TEST_F(ConsoleTest, ValueThatIsNoWholeNumberIsTheRunTimeError) {
-  for (const char* bad : {"12x\r\n", "-\r\n", "1.5\r\n", "99999999999999999999999\r\n", "+-2\r\n", "+\r\n"}) {
-    WriteFile("W.DAT", bad);
-    EXPECT_EXIT(
-        {
-          console::TextReader reader;
-          int error = 0;
-          console::OpenTextFile(reader, "W.DAT", error);
-          console::ReadWholeNumber(reader);
-        },
-        ::testing::ExitedWithCode(console::kBadNumberCode), "run-time error 65")
-        << bad;
-  }
-}
-
 TEST_F(ConsoleTest, WriterEndsLinesWithCrLf) {
   console::TextWriter writer;
   int error = 0;

@@ -80,28 +80,6 @@ TEST_P(LineIndexTest, MixedLinesReadAsAPlainSplitWouldGiveThem) {
   }
 }
 
-TEST_P(LineIndexTest, LinesAfterNumbersAndSkippedLinesStartWhereTheseEnded) {
-  WriteFile("T.DAT", "  5 tail\r\nnext\r\n\r\n\r\n  -7\r\nafter\r\n12\nlast");
-  console::TextReader reader;
-  int error = 0;
-  ASSERT_TRUE(console::OpenTextFile(reader, "T.DAT", error));
-  EXPECT_EQ(console::ReadWholeNumber(reader), 5);
-  console::WholeLines lines;
-  ASSERT_TRUE(console::ReadWholeLines(reader, 2, lines));
-  EXPECT_EQ(lines.Line(0, 255), " tail");
-  EXPECT_EQ(lines.Line(1, 255), "next");
-  EXPECT_EQ(console::ReadWholeNumber(reader), -7);
-  // The number reader went past the line ends of the empty lines: a run starts only where they are known.
-  EXPECT_FALSE(console::ReadWholeLines(reader, 1, lines));
-  console::SkipLine(reader);
-  EXPECT_EQ(console::ReadTextLine(reader, 255), "after");
-  EXPECT_EQ(console::ReadWholeNumber(reader), 12);
-  EXPECT_EQ(console::ReadTextLine(reader, 255), "");
-  EXPECT_EQ(console::ReadTextLine(reader, 255), "last");
-  EXPECT_TRUE(console::AtEndOfText(reader));
-  console::CloseTextFile(reader);
-}
-
 INSTANTIATE_TEST_SUITE_P(Instructions, LineIndexTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "Wide" : "EveryProcessor"; });
 

@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
             "trailing_text", "1 point\r\n2\tpoints\r\n3 4\r\n4\r\n5\r\n6 !\r\n", {1, 2, 3, 4, 5, 6}},
         WeightsFileCase{
             "negative", "-1\r\n-2\r\n+3\r\n-32768\r\n32767\r\n0\r\n", {-1, -2, 3, -32768, 32767, 0}},
+        WeightsFileCase{
+            "longest_word", "0000000000000000000000001\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {1, 2, 3, 4, 5, 6}},
         WeightsFileCase{"sixth_line_empty", "1\r\n2\r\n3\r\n4\r\n5\r\n\r\n", {1, 2, 3, 4, 5, 0}},
         WeightsFileCase{
             "more_than_six", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nnot read\r\n", {1, 2, 3, 4, 5, 6}},
@@ -171,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Files, WeightsFileDeathTest,
                                          "1\r\n2,5\r\n3\r\n4\r\n5\r\n6\r\n",
                                          "1\r\n2\r\n3\r\n32768\r\n5\r\n6\r\n",
                                          "-32769\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
-                                         "1\r\n2\r\n3\r\n4\r\n5\r\n99999999999999999999999\r\n"));
+                                         "1\r\n2\r\n3\r\n4\r\n5\r\n99999999999999999999999\r\n",
+                                         "-\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", "1.5\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
+                                         "+-2\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", "+\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
+                                         "00000000000000000000000001\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"));
 
 }  // namespace

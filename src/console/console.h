@@ -156,15 +156,6 @@ inline std::string_view ReadTextLine(TextReader& reader, std::size_t maxLength) 
   return detail::ReadLineAcrossBlocks(reader, maxLength);
 }
 
-// What stands around a whole number as the number reader takes it: a blank, a tab or a line end.
-inline bool IsNumberSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-// A whole number: blanks, tabs and line ends before it are skipped (the end of the text gives 0), and it
-// runs to the next blank, tab or line end. Anything else is the run-time error kBadNumberCode.
-long long ReadWholeNumber(TextReader& reader);
-// Skips the rest of the current line.
-void SkipLine(TextReader& reader);
 // A close that fails is the run-time error.
 void CloseTextFile(TextReader& reader);
 

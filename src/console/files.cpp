@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -27,14 +26,8 @@ void EndAtFailedRead(const TextReader& reader, int errorBefore) {
     RunTimeError(reader.readError);
 }
 
-bool HasCharacter(TextReader& reader) {
-  return !AtEndOfText(reader);
-}
-
 // The new version of a file is written under the file's name with this extension.
 constexpr std::string_view kReplacementExtension = ".TMP";
-// No whole number that a data file may hold is longer than this.
-constexpr std::size_t kLongestNumber = 24;
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -154,35 +147,6 @@ std::string_view ReadLineAcrossBlocks(TextReader& reader, std::size_t maxLength)
 }
 
 }  // namespace detail
-
-long long ReadWholeNumber(TextReader& reader) {
-  while (HasCharacter(reader) && IsNumberSeparator(reader.block[reader.position]))
-    ++reader.position;
-  if (!HasCharacter(reader))
-    return 0;
-  std::string digits;
-  while (HasCharacter(reader) && !IsNumberSeparator(reader.block[reader.position])) {
-    if (digits.size() > kLongestNumber)
-      RunTimeError(kBadNumberCode);
-    digits.push_back(reader.block[reader.position++]);
-  }
-  std::string_view text = digits;
-  // A plus sign may stand before the digits, but not before a minus sign.
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-')
-    text.remove_prefix(1);
-  long long value = 0;
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (problem != std::errc{} || end != text.data() + text.size())
-    RunTimeError(kBadNumberCode);
-  return value;
-}
-
-void SkipLine(TextReader& reader) {
-  while (HasCharacter(reader)) {
-    if (reader.block[reader.position++] == '\n')
-      return;
-  }
-}
 
 void CloseTextFile(TextReader& reader) {
   int error = 0;

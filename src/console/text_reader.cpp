@@ -238,10 +238,6 @@ std::string_view LineAcrossBlocks(TextReader& reader, std::size_t maxLength) {
   reader.spill.clear();
   bool spilled = false;
   for (;;) {
-    // Line feeds that the number reader or a skipped line went past no longer count.
-    while (reader.nextLineFeed < reader.lineFeedCount &&
-           reader.lineFeeds[reader.nextLineFeed] < reader.position)
-      ++reader.nextLineFeed;
     const char* start = reader.block.get() + reader.position;
     const bool lineFeed = reader.nextLineFeed < reader.lineFeedCount;
     const std::size_t length =

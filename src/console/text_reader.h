@@ -26,7 +26,8 @@ struct TextReader {
   // Where the readable text of the block ends: at its first Ctrl-Z, or with the block.
   std::size_t textEnd = 0;
   // The positions of the line feeds of the block before textEnd, found in one pass over the block, and
-  // the first of them that the reading has not passed yet.
+  // the first of them that the reading has not passed yet: every read takes whole lines, so it is the
+  // first at or after the position.
   std::unique_ptr<std::uint32_t[]> lineFeeds;
   std::size_t lineFeedCount = 0;
   std::size_t nextLineFeed = 0;
@@ -61,8 +62,7 @@ inline std::string_view FinishLine(std::string_view raw, std::size_t maxLength) 
 // The common case of a line read, inline: the next line when it lies whole in the block with its line
 // feed. False, with nothing read, when it does not.
 inline bool TakeLineInBlock(TextReader& reader, std::size_t maxLength, std::string_view& line) {
-  if (reader.position < reader.textEnd && reader.nextLineFeed < reader.lineFeedCount &&
-      reader.lineFeeds[reader.nextLineFeed] >= reader.position) {
+  if (reader.position < reader.textEnd && reader.nextLineFeed < reader.lineFeedCount) {
     const std::size_t lineFeed = reader.lineFeeds[reader.nextLineFeed++];
     line = FinishLine({reader.block.get() + reader.position, lineFeed - reader.position}, maxLength);
     reader.position = lineFeed + 1;
@@ -116,8 +116,7 @@ struct WholeLines {
 };
 inline bool ReadWholeLines(TextReader& reader, std::size_t count, WholeLines& lines) {
   const std::size_t first = reader.nextLineFeed;
-  if (reader.position >= reader.textEnd || first + count > reader.lineFeedCount ||
-      reader.lineFeeds[first] < reader.position)
+  if (reader.position >= reader.textEnd || first + count > reader.lineFeedCount)
     return false;
   lines = {reader.block.get(), reader.position, reader.lineFeeds.get() + first};
   reader.nextLineFeed = first + count;
