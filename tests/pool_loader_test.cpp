@@ -130,11 +130,11 @@ TEST_F(PoolLoaderTest, AFileThatIsThereButCannotBeOpenedIsNotAMissingFile) {
     std::filesystem::remove(name);
     std::filesystem::create_directory(name);
     pool::Pool pool;
-    const std::optional<pool::LoadError> error = pool::LoadPool(pool);
+    const std::optional<console::Fault> error = pool::LoadPool(pool);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->file, name);
     EXPECT_EQ(error->line, 0u);
-    EXPECT_NE(error->expected.find("cannot be opened"), std::string::npos) << error->expected;
+    EXPECT_NE(error->what.find("cannot be opened"), std::string::npos) << error->what;
   }
 }
 
@@ -224,12 +224,12 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
       if (tinyShares)
         UseTinyShares();
       pool::Pool pool;
-      const std::optional<pool::LoadError> error = pool::LoadPool(pool);
+      const std::optional<console::Fault> error = pool::LoadPool(pool);
       console::Shares = {};
       ASSERT_TRUE(error);
       EXPECT_EQ(error->file, c.file);
       EXPECT_EQ(error->line, c.line);
-      EXPECT_NE(error->expected.find(c.expected), std::string::npos) << error->expected;
+      EXPECT_NE(error->what.find(c.expected), std::string::npos) << error->what;
       if (!c.endsTheProgram && !tinyShares) {
         StartUpWith({});
         LoadAllRounds();
@@ -299,11 +299,11 @@ TEST_F(PoolLoaderTest, APicksFileThatChangesWhileItIsReadIsALoadError) {
         UseTinyShares();
       changeAtCounting = c.change;
       pool::Pool pool;
-      const std::optional<pool::LoadError> error = pool::LoadPool(pool);
+      const std::optional<console::Fault> error = pool::LoadPool(pool);
       ASSERT_TRUE(error);
       EXPECT_EQ(error->file, pool::kPicksFileName);
       EXPECT_EQ(error->line, c.line);
-      EXPECT_EQ(error->expected, c.expected);
+      EXPECT_EQ(error->what, c.expected);
       console::Shares = {};
     }
   }

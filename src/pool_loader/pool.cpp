@@ -68,10 +68,10 @@ class LineFile {
     return console::AtEndOfText(reader_, error) && error == 0;
   }
   // The next line cut to maxLength; false with the load error when the file cannot be read.
-  bool Next(std::size_t maxLength, std::string_view& line, std::optional<LoadError>& failure) {
+  bool Next(std::size_t maxLength, std::string_view& line, std::optional<console::Fault>& failure) {
     int error = 0;
     if (!console::ReadTextLine(reader_, maxLength, line, error)) {
-      failure = LoadError{name_, line_ + 1, ReadFailure(error)};
+      failure = console::Fault{name_, line_ + 1, ReadFailure(error)};
       return false;
     }
     ++line_;
@@ -87,50 +87,51 @@ class LineFile {
   std::size_t line_ = 0;
 };
 
-LoadError EndedEarly(const LineFile& file, std::string_view what) {
-  return LoadError{file.Name(), file.LinesRead() + 1,
-                   std::string(what) + "; the text ends after line " + std::to_string(file.LinesRead())};
+console::Fault EndedEarly(const LineFile& file, std::string_view what) {
+  return console::Fault{file.Name(), file.LinesRead() + 1,
+                        std::string(what) + "; the text ends after line " + std::to_string(file.LinesRead())};
 }
 
 // A row fault of FIELD.DAT or a results file as a load error; what names what the row holds.
-LoadError RowError(const std::string& file, const pool::RowFault& fault, const std::string& what) {
+console::Fault RowError(const std::string& file, const pool::RowFault& fault, const std::string& what) {
   const std::size_t line = static_cast<std::size_t>(fault.slot);
   switch (fault.kind) {
     case RowFault::Kind::kEndsEarly:
-      return LoadError{file, line, what + "; the text ends after line " + std::to_string(line - 1)};
+      return console::Fault{file, line, what + "; the text ends after line " + std::to_string(line - 1)};
     case RowFault::Kind::kReadFailed:
-      return LoadError{file, line, ReadFailure(fault.error)};
+      return console::Fault{file, line, ReadFailure(fault.error)};
     case RowFault::Kind::kNotInGame:
       break;
   }
-  return LoadError{file, line, {}};
+  return console::Fault{file, line, {}};
 }
 
-std::optional<LoadError> LoadField(Pool& pool) {
+std::optional<console::Fault> LoadField(Pool& pool) {
   LineFile file(kFieldFileName);
   int error = 0;
   if (!file.Open(error))
-    return LoadError{file.Name(), 0,
-                     "the field of " + std::to_string(pool::kTeams) +
-                         " teams, one a line (the file cannot be opened: error " + std::to_string(error) +
-                         ")"};
+    return console::Fault{file.Name(), 0,
+                          "the field of " + std::to_string(pool::kTeams) +
+                              " teams, one a line (the file cannot be opened: error " +
+                              std::to_string(error) + ")"};
   const auto fault = ReadBracketRow(file.Reader(), 0, {},
                                     [&](int slot, std::string_view name) { pool.teams[slot - 1] = name; });
   if (fault)
-    return RowError(file.Name(), *fault, "the " + std::to_string(pool::kTeams) + " teams of the field, one a line");
+    return RowError(file.Name(), *fault,
+                    "the " + std::to_string(pool::kTeams) + " teams of the field, one a line");
   return std::nullopt;
 }
 
-std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
+std::optional<console::Fault> LoadRoundResults(Pool& pool, int round, bool& found) {
   LineFile file{std::string(RoundFileName(round))};
   int error = 0;
   found = file.Open(error);
   if (!found)
     return std::nullopt;
   if (pool.lastRound != round - 1)
-    return LoadError{file.Name(), 0,
-                     "the results of round " + std::to_string(round - 1) + " first, in " +
-                         std::string(RoundFileName(round - 1)) + ", which is missing"};
+    return console::Fault{file.Name(), 0,
+                          "the results of round " + std::to_string(round - 1) + " first, in " +
+                              std::string(RoundFileName(round - 1)) + ", which is missing"};
   // The row before, as names by slot from 1, and as team numbers.
   const auto teamInSlot = [&](int slot) {
     return round == 1 ? static_cast<std::uint8_t>(slot - 1) : pool.winners[round - 2][slot - 1];
@@ -144,10 +145,10 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
       });
   if (fault && fault->kind == RowFault::Kind::kNotInGame) {
     const auto [first, second] = FeederSlots(fault->slot);
-    return LoadError{file.Name(), static_cast<std::size_t>(fault->slot),
-                     "the winner of game " + std::to_string(fault->slot) + " of round " +
-                         std::to_string(round) + ", " + Quoted(pool.teams[teamInSlot(first)]) + " or " +
-                         Quoted(pool.teams[teamInSlot(second)]) + ", not " + Quoted(fault->winner)};
+    return console::Fault{file.Name(), static_cast<std::size_t>(fault->slot),
+                          "the winner of game " + std::to_string(fault->slot) + " of round " +
+                              std::to_string(round) + ", " + Quoted(pool.teams[teamInSlot(first)]) + " or " +
+                              Quoted(pool.teams[teamInSlot(second)]) + ", not " + Quoted(fault->winner)};
   }
   if (fault)
     return RowError(file.Name(), *fault,
@@ -159,7 +160,7 @@ std::optional<LoadError> LoadRoundResults(Pool& pool, int round, bool& found) {
 }
 
 // The weights file by its reading rule; openError tells why it could not be opened, 0 when it was read.
-std::optional<LoadError> ReadWeightsFile(Pool& pool, int& openError) {
+std::optional<console::Fault> ReadWeightsFile(Pool& pool, int& openError) {
   LineFile file(pool::kWeightsFileName);
   if (!file.Open(openError))
     return std::nullopt;
@@ -169,19 +170,20 @@ std::optional<LoadError> ReadWeightsFile(Pool& pool, int& openError) {
   const std::string round = std::to_string(fault->round);
   switch (fault->kind) {
     case WeightsFault::Kind::kShort:
-      return LoadError{file.Name(), fault->line + 1,
-                       "the weight of round " + round + " (" + std::to_string(pool::kRounds) +
-                           " weights, one a line); the text ends after line " + std::to_string(fault->line)};
+      return console::Fault{file.Name(), fault->line + 1,
+                            "the weight of round " + round + " (" + std::to_string(pool::kRounds) +
+                                " weights, one a line); the text ends after line " +
+                                std::to_string(fault->line)};
     case WeightsFault::Kind::kBadNumber:
-      return LoadError{file.Name(), fault->line,
-                       "the weight of round " + round + ", a whole number from " +
-                           std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
-                           std::to_string(std::numeric_limits<std::int16_t>::max()) + ", not " +
-                           Quoted(fault->word)};
+      return console::Fault{file.Name(), fault->line,
+                            "the weight of round " + round + ", a whole number from " +
+                                std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
+                                std::to_string(std::numeric_limits<std::int16_t>::max()) + ", not " +
+                                Quoted(fault->word)};
     case WeightsFault::Kind::kReadFailed:
       break;
   }
-  return LoadError{file.Name(), fault->line, ReadFailure(fault->error)};
+  return console::Fault{file.Name(), fault->line, ReadFailure(fault->error)};
 }
 
 // Team names to team numbers: the first team of the field with that name; an empty pick and a pick that
@@ -243,16 +245,16 @@ std::string GameName(int gameIndex) {
 constexpr std::string_view kChangedMeanwhile =
     "the records counted when its reading began (it changed meanwhile)";
 
-LoadError ChangedMeanwhile() {
-  return LoadError{pool::kPicksFileName, 0, std::string(kChangedMeanwhile)};
+console::Fault ChangedMeanwhile() {
+  return console::Fault{pool::kPicksFileName, 0, std::string(kChangedMeanwhile)};
 }
 
 // Reads the records of a share, players `first` to `end` - 1 (from 0): the picks into the pool's arrays,
 // which have room for every player, and the name lines into names. A share that holds more or fewer
 // records than were counted belongs to a file that changed while it was read.
-std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, std::uint64_t first,
-                                     std::uint64_t end, Pool& pool, ShareNames& names) {
-  std::optional<LoadError> failure;
+std::optional<console::Fault> ReadRecords(LineFile& file, const TeamLookup& lookup, std::uint64_t first,
+                                          std::uint64_t end, Pool& pool, ShareNames& names) {
+  std::optional<console::Fault> failure;
   std::uint64_t player = first;
   for (; !file.AtEnd(); ++player) {
     if (player == end)
@@ -265,7 +267,8 @@ std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, s
       if (file.AtEnd())
         return EndedEarly(file, "the pick for " + GameName(game) + " of player " +
                                     std::to_string(player + 1) + " " + Quoted(pool::QuotesStripped(name)) +
-                                    " (a record is a name line and " + std::to_string(pool::kGames) + " picks)");
+                                    " (a record is a name line and " + std::to_string(pool::kGames) +
+                                    " picks)");
       if (!file.Next(pool::kTeamNameLength, line, failure))
         return failure;
       pool.picks[game][player] = lookup.Find(pool::QuotesStripped(line));
@@ -282,14 +285,14 @@ std::optional<LoadError> ReadRecords(LineFile& file, const TeamLookup& lookup, s
 }
 
 // How many records the last share holds, a short last record included: its lines counted.
-std::optional<LoadError> CountRecords(const std::string& name, const console::RecordShare& share,
-                                      std::uint64_t& records) {
+std::optional<console::Fault> CountRecords(const std::string& name, const console::RecordShare& share,
+                                           std::uint64_t& records) {
   LineFile file(name);
   int error = 0;
   if (!file.OpenShare(share, error))
-    return LoadError{name, 0,
-                     "a readable file (it cannot be opened again: error " + std::to_string(error) + ")"};
-  std::optional<LoadError> failure;
+    return console::Fault{name, 0,
+                          "a readable file (it cannot be opened again: error " + std::to_string(error) + ")"};
+  std::optional<console::Fault> failure;
   const std::size_t firstLine = file.LinesRead();
   std::string_view line;
   while (!file.AtEnd()) {
@@ -321,28 +324,30 @@ void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
 }
 
 // The picks file as a fault of the share functions leaves it.
-LoadError UnreadablePicks(const console::Fault& fault) {
-  return LoadError{pool::kPicksFileName, fault.line,
-                   "the players' records (" + fault.what + ": error " + std::to_string(fault.code) + ")"};
+console::Fault UnreadablePicks(const console::Fault& fault) {
+  return console::Fault{
+      pool::kPicksFileName, fault.line,
+      "the players' records (" + fault.what + ": error " + std::to_string(fault.code) + ")"};
 }
 
 // The records are read in shares of whole records, on several threads when the file is big. The shares
 // tell where each one's first record stands, and the last share's lines tell how many it holds, so every
 // share writes its picks straight into the pool's arrays.
 // weightsError: why the weights file could not be opened, 0 when it was read.
-std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
+std::optional<console::Fault> LoadPicks(Pool& pool, int weightsError) {
   LineFile file(pool::kPicksFileName);
   int error = 0;
   if (!file.Open(error)) {
     if (error == ENOENT)
       return std::nullopt;
-    return LoadError{file.Name(), 0,
-                     "the players' records (the file cannot be opened: error " + std::to_string(error) + ")"};
+    return console::Fault{
+        file.Name(), 0,
+        "the players' records (the file cannot be opened: error " + std::to_string(error) + ")"};
   }
   if (file.AtEnd())
     return std::nullopt;
   if (weightsError != 0)
-    return LoadError{
+    return console::Fault{
         pool::kWeightsFileName, 0,
         "the " + std::to_string(pool::kRounds) +
             " round weights, one a line, since the picks file holds players (" +
@@ -365,14 +370,14 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
     picks.resize(shares.back().firstRecord + lastRecords);
   const TeamLookup lookup(pool.teams);
   std::vector<ShareNames> names(shares.size());
-  std::vector<std::optional<LoadError>> failures(shares.size());
+  std::vector<std::optional<console::Fault>> failures(shares.size());
   console::ParallelFor(threads, shares.size(), [&](std::size_t i, std::size_t) {
     LineFile share(file.Name());
     int shareError = 0;
     if (!share.OpenShare(shares[i], shareError)) {
-      failures[i] =
-          LoadError{file.Name(), 0,
-                    "a readable file (it cannot be opened again: error " + std::to_string(shareError) + ")"};
+      failures[i] = console::Fault{
+          file.Name(), 0,
+          "a readable file (it cannot be opened again: error " + std::to_string(shareError) + ")"};
       return;
     }
     const std::uint64_t end = i + 1 < shares.size() ? shares[i + 1].firstRecord : pool.picks[0].size();
@@ -390,7 +395,7 @@ std::optional<LoadError> LoadPicks(Pool& pool, int weightsError) {
 
 }  // namespace
 
-std::optional<LoadError> LoadPool(Pool& pool) {
+std::optional<console::Fault> LoadPool(Pool& pool) {
   pool = Pool{};
   if (auto failure = LoadField(pool))
     return failure;

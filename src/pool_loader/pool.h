@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fault.h"
 #include "pool_format/tournament.h"
 
 namespace pool {
@@ -39,15 +40,8 @@ struct Pool {
 std::size_t NumberOfPlayers(const Pool& pool);
 std::string_view NameLine(const Pool& pool, std::size_t player);
 
-// Why a pool folder cannot be read: the file, the line (0 when the fault is not at a line) and what was
-// expected there.
-struct LoadError {
-  std::string file;
-  std::size_t line = 0;
-  std::string expected;
-};
-
 // Reads the pool folder that is the current directory. A missing picks file is a pool without players.
-std::optional<LoadError> LoadPool(Pool& pool);
+// A fault names the file, the line (0 when it is not at a line) and, as what, what was expected there.
+std::optional<console::Fault> LoadPool(Pool& pool);
 
 }  // namespace pool

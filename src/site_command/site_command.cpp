@@ -81,11 +81,11 @@ CLI::Validator AtLeastOne() {
       "");
 }
 
-void ReportLoadError(const pool::LoadError& error) {
+void ReportLoadFault(const console::Fault& error) {
   std::cerr << "hooplan-site: " << error.file;
   if (error.line > 0)
     std::cerr << ", line " << error.line;
-  std::cerr << ": expected " << error.expected << "\n";
+  std::cerr << ": expected " << error.what << "\n";
 }
 
 }  // namespace
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   }
 
   pool::Pool pool;
-  if (const std::optional<pool::LoadError> error = pool::LoadPool(pool)) {
-    ReportLoadError(*error);
+  if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
+    ReportLoadFault(*error);
     return kPoolFault;
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
