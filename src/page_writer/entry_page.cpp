@@ -158,6 +158,7 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
   page +=
       "<noscript><p class=\"late\">This form needs JavaScript to save the exchange file.</p></noscript>\n"
       "<section class=\"entry\" aria-label=\"Your entry\">\n"
+      "<p class=\"message\" id=\"storage-message\" role=\"alert\"></p>\n"
       "<label for=\"name-line\" class=\"prompt\"><span>Enter your name (first and last) followed by</span> "
       "<span>your tiebreaker guess (total points in final game)</span> "
       "<span>in brackets. For example &quot;Lorin Vastmoor [151]&quot;.</span></label>\n"

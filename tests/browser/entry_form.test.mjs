@@ -1,8 +1,8 @@
 // The entry form that hooplan-site writes as entry.html, in Chromium: it saves, under the same name, the
 // very bytes that menu C of the console program writes for the same name line and choices, and menu F
 // then takes the file in and menu P scores it. Also: clicks and the keyboard alone fill a bracket, a
-// changed pick clears what depended on it, progress survives a reload, saving says what is missing, and
-// hostile team names stay text.
+// changed pick clears what depended on it, progress survives a reload (and a kept entry it cannot read is
+// set aside, not written over), saving says what is missing, and hostile team names stay text.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -290,6 +290,72 @@ test("the keyboard alone reaches and chooses every team, focus shows, and a relo
   await tabTo("#save");
   await page.keyboard.press("Enter");
   assert.equal((await waitForDownload(opened)).name, "KEYBOARD.BKT");
+  await closeForm(opened);
+});
+
+// Everything the browser keeps for pages opened from files, by key.
+const storedEntries = (page) =>
+  page.evaluate(() =>
+    Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
+
+test("a kept entry that cannot be read is set aside with a line saying so, and progress is kept again; " +
+       "one too big to set aside stays where it is",
+     async () => {
+  const opened = await freshForm("unreadable");
+  const { page } = opened;
+  const storageKey = await page.$eval("#field-data",
+                                      (data) => `hooplan-entry:${JSON.parse(data.textContent).fingerprint}`);
+  const readable = JSON.stringify({ nameLine: "Lorin Vastmoor [151]", picks: Array(GAMES).fill(0) });
+  const unreadable = [
+    { what: "not JSON", text: "{nameLine: Lorin Vastmoor [151]" },
+    { what: "JSON after a byte-order mark", text: "\ufeff" + readable },
+  ];
+  for (const { what, text: garbage } of unreadable) {
+    await page.evaluate((key, value) => localStorage.setItem(key, value), storageKey, garbage);
+    await page.reload({ waitUntil: "load" });
+    assert.match(await text(page, "#storage-message"), /The picks saved in this browser could not be read/,
+                 what);
+    assert.equal(await pickedCount(page), 0, what);
+    const setAside = Object.entries(await storedEntries(page)).filter(([, value]) => value === garbage);
+    assert.equal(setAside.length, 1, `${what}: the entry is kept once`);
+    assert.notEqual(setAside[0][0], storageKey, `${what}: the entry is kept under a key of its own`);
+
+    await typeNameLine(page, "Ana Núñez [140]");
+    await page.click(teamButton(1, 1, 2));
+    await page.click(teamButton(1, 2, 1));
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await text(page, "#storage-message"), "", what);
+    assert.equal(await page.$eval("#name-line", (field) => field.value), "Ana Núñez [140]", what);
+    assert.deepEqual(await chosenSlots(page), ["1-1-2", "1-2-1"], what);
+    await startAgain(page);
+  }
+  const kept = Object.values(await storedEntries(page));
+  for (const { what, text: garbage } of unreadable) assert.ok(kept.includes(garbage), `${what}: still kept`);
+
+  // An entry too big to be copied within the browser's quota (the longest run of x that it takes) stays
+  // where it is, and the form says that it keeps no progress.
+  const keptLength = await page.evaluate((key) => {
+    for (let length = 1 << 24; length > 0; length >>= 1) {
+      try {
+        localStorage.setItem(key, "x".repeat(length));
+        return length;
+      } catch {
+        // longer than the quota allows
+      }
+    }
+    return 0;
+  }, storageKey);
+  assert.ok(keptLength > 0);
+  const untouched = () =>
+    page.evaluate((key, length) => localStorage.getItem(key) === "x".repeat(length), storageKey, keptLength);
+  await page.reload({ waitUntil: "load" });
+  assert.match(await text(page, "#storage-message"), /could not be read, and the browser has no room/);
+  await page.click(teamButton(1, 1, 1));
+  assert.ok(await untouched(), "a pick does not write over the entry");
+  await page.reload({ waitUntil: "load" });
+  assert.ok(await untouched(), "nor does a reload");
+  assert.equal(await pickedCount(page), 0);
+  await startAgain(page);
   await closeForm(opened);
 });
 

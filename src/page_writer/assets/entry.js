@@ -22,11 +22,15 @@
   var FILE_NAME_LETTERS = field.fileNameLetters;
   var EXTENSION = field.extension;
   var storageKey = 'hooplan-entry:' + field.fingerprint;
+  // Where a kept entry that the form cannot read is moved, numbered from 1: the first free number.
+  var setAsidePrefix = storageKey + ':unreadable:';
+  var NOT_KEPT = 'This browser does not keep the form\'s progress: save before you close it.';
 
   var nameField = document.getElementById('name-line');
   var nameMessage = document.getElementById('name-message');
   var fileNameLine = document.getElementById('file-name');
   var saveMessage = document.getElementById('save-message');
+  var storageMessage = document.getElementById('storage-message');
   var pickedCount = document.getElementById('picked-count');
   var champion = document.getElementById('champion');
 
@@ -168,7 +172,7 @@
       localStorage.setItem(storageKey, JSON.stringify({nameLine: nameField.value, picks: picks}));
     } catch (e) {
       storageWorks = false;
-      saveMessage.textContent = 'This browser does not keep the form\'s progress: save before you close it.';
+      saveMessage.textContent = NOT_KEPT;
     }
   }
 
@@ -330,19 +334,55 @@
     render();
   }
 
+  // The entry kept as text, or null when it is not the object that keep() writes.
+  function parsedEntry(text) {
+    var kept;
+    try {
+      kept = JSON.parse(text);
+    } catch (e) {
+      return null;
+    }
+    return kept !== null && typeof kept === 'object' && !Array.isArray(kept) ? kept : null;
+  }
+
+  // Moves a kept entry that the form cannot read out of the way of keep(), so that nothing kept is
+  // written over, and says so.
+  function setAside(text) {
+    try {
+      var number = 1;
+      while (localStorage.getItem(setAsidePrefix + number) !== null)
+        ++number;
+      localStorage.setItem(setAsidePrefix + number, text);
+      localStorage.removeItem(storageKey);
+      storageMessage.textContent = 'The picks saved in this browser could not be read, so the form starts ' +
+          'empty. What was saved is kept apart in the browser, and your new picks are kept as before.';
+    } catch (e) {
+      storageWorks = false;
+      storageMessage.textContent = 'The picks saved in this browser could not be read, and the browser has ' +
+          'no room to keep them apart, so it does not keep the form\'s progress: save before you close it.';
+    }
+  }
+
   // What the browser kept for this field: only a name line it can take and picks that each stand in
   // their game.
   function restore() {
     for (var i = 0; i < GAMES; ++i)
       picks[i] = -1;
-    var kept = null;
+    var text;
     try {
-      kept = JSON.parse(localStorage.getItem(storageKey) || 'null');
+      text = localStorage.getItem(storageKey);
     } catch (e) {
       storageWorks = false;
-    }
-    if (!kept || typeof kept !== 'object')
+      storageMessage.textContent = NOT_KEPT;
       return;
+    }
+    if (text === null)
+      return;
+    var kept = parsedEntry(text);
+    if (kept === null) {
+      setAside(text);
+      return;
+    }
     if (typeof kept.nameLine === 'string' && refusedCharacters(kept.nameLine).length === 0)
       nameField.value = lastGoodName = kept.nameLine.slice(0, NAME_LINE_LENGTH);
     if (!Array.isArray(kept.picks))
