@@ -299,7 +299,7 @@ const storedEntries = (page) =>
     Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
 
 test("a kept entry that cannot be read is set aside with a line saying so, and progress is kept again; " +
-       "one too big to set aside stays where it is",
+       "one too big to set aside stays where it is; a form whose browser keeps nothing says so",
      async () => {
   const opened = await freshForm("unreadable");
   const { page } = opened;
@@ -356,6 +356,17 @@ test("a kept entry that cannot be read is set aside with a line saying so, and p
   assert.ok(await untouched(), "nor does a reload");
   assert.equal(await pickedCount(page), 0);
   await startAgain(page);
+
+  // A browser that refuses the form its storage, as one may do for pages opened from files.
+  await page.evaluateOnNewDocument(() =>
+    Object.defineProperty(window, "localStorage", {
+      get() {
+        throw new DOMException("storage refused", "SecurityError");
+      },
+    }));
+  await page.reload({ waitUntil: "load" });
+  assert.equal(await text(page, "#storage-message"),
+               "This browser does not keep the form's progress: save before you close it.");
   await closeForm(opened);
 });
 
