@@ -70,9 +70,10 @@ bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& s
 // its own, and hands the texts to write on the calling thread in the order of i; as many texts as threads
 // are held at once, so that a thread waits before it makes one until the text that it reuses is written.
 // A make that gives an error code other than 0 stops the work once the texts before it are written, and
-// that code is returned; 0 when every text has been written. With one thread everything happens on the
-// calling thread, one text at a time; with more the texts are made on threads of their own
-// (console/parallel.h).
+// that code is returned; 0 when every text has been written; a make that throws stops it the same way,
+// and the exception is thrown again on the calling thread. With one thread, or when no thread can be
+// started, everything happens on the calling thread, one text at a time; with more the texts are made on
+// threads of their own (console/parallel.h), as many as can be started.
 int RunInOrder(std::size_t threads, std::size_t count,
                const std::function<int(std::size_t, std::string&)>& make,
                const std::function<void(std::string_view)>& write);
