@@ -79,14 +79,6 @@ std::uint64_t CountLineFeeds(const char*& text, const char* end) {
   return count;
 }
 
-std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size) {
-  struct stat status {};
-  if (fstat(file.fd, &status) != 0)
-    return Fault{{}, 0, "the size of the file cannot be read", errno};
-  size = static_cast<std::uint64_t>(status.st_size);
-  return std::nullopt;
-}
-
 // Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z, reading it a block
 // at a time into a buffer small enough to stay in the processor's cache.
 void CountPiece(int fd, std::uint64_t from, std::uint64_t to, std::size_t recordLines, PieceCount& count) {
@@ -192,9 +184,12 @@ std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordL
   return std::nullopt;
 }
 
-bool SharesCoverTheFile(const TextReader& file, const std::vector<RecordShare>& shares) {
-  std::uint64_t size = 0;
-  return !FileSize(file, size) && size == shares.back().end;
+std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size) {
+  struct stat status {};
+  if (fstat(file.fd, &status) != 0)
+    return Fault{{}, 0, "the size of the file cannot be read", errno};
+  size = static_cast<std::uint64_t>(status.st_size);
+  return std::nullopt;
 }
 
 bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& share, int& error) {

@@ -57,10 +57,9 @@ std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordL
                                      std::vector<RecordShare>& shares,
                                      std::uint64_t pieceCharacters = Shares.shareCharacters);
 
-// Whether the open file still has the size that its shares (at least one) were cut from, the end of the
-// last one: a file that grew or shrank since has changed under their reading. False also when the size
-// cannot be read.
-bool SharesCoverTheFile(const TextReader& file, const std::vector<RecordShare>& shares);
+// The size of the open file, in characters: compared with the end of the last share (the size they were
+// cut from), it tells whether the file grew or shrank under their reading. A fault when it cannot be read.
+std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size);
 
 // Opens a reader of the named file that reads the characters of the share only. A failed read ends its
 // text and leaves the error code in readError, for the thread that started the work to report.
