@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "console/console.h"
+#include "console/shown_text.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -201,6 +202,41 @@ TEST_F(ConsoleTest, ControlCharactersAreShownPrintably) {
       "c\xe9");
   EXPECT_EQ(console::ScreenLine(1), "a^[[2Jb^G^?~[c\xe9");
   EXPECT_EQ(console::BellCount(), 0);
+}
+
+// The screen's rule serves the web page and the messages too: the same marks, in UTF-8.
+TEST(ShownTextTest, ShowsTheBytesOfThePoolFilesAsTheScreenDoes) {
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"plain", "plain"},
+      {"tab\there", "tab^Ihere"},
+      {"\x01\x1b\x7f", "^A^[^?"},
+      {"\x80\x85\x9f", "~@~E~_"},
+      {"Jos\xe9 \xa0\xff", "Jos\xc3\xa9 \xc2\xa0\xc3\xbf"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(console::ScreenText(c.bytes), c.shown) << c.bytes;
+}
+
+// Pool text in a message: quoted as the screen shows it, cut after 80 characters as shown, never inside a
+// control character's two.
+TEST(ShownTextTest, QuotedTextIsShownAndCutAfterEightyCharacters) {
+  const std::string eighty(console::kQuotedCharacters, '7');
+  const struct {
+    std::string bytes;
+    std::string quoted;
+  } cases[] = {
+      {"", "\"\""},
+      {"\x1b[2J\x1b]0;title\x07\r\x85\xe9", "\"^[[2J^[]0;title^G^M~E\xc3\xa9\""},
+      {eighty, "\"" + eighty + "\""},
+      {eighty + "7", "\"" + eighty + "...\""},
+      {eighty.substr(1) + "\x1b", "\"" + eighty.substr(1) + "...\""},
+      {std::string(50 << 20, '1'), "\"" + std::string(console::kQuotedCharacters, '1') + "...\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(console::QuotedText(c.bytes), c.quoted) << c.bytes.substr(0, console::kQuotedCharacters);
 }
 
 TEST_F(ConsoleTest, TextWrapsAtColumnEightyAndTheBottomRowScrolls) {

@@ -47,21 +47,6 @@ struct AnalysedPool {
   }
 };
 
-TEST(PageTextTest, ShowsTheBytesOfThePoolFilesAsTheScreenDoes) {
-  const struct {
-    std::string bytes;
-    std::string shown;
-  } cases[] = {
-      {"plain", "plain"},
-      {"tab\there", "tab^Ihere"},
-      {"\x01\x1b\x7f", "^A^[^?"},
-      {"\x80\x85\x9f", "~@~E~_"},
-      {"Jos\xe9 \xa0\xff", "Jos\xc3\xa9 \xc2\xa0\xc3\xbf"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(pages::ScreenText(c.bytes), c.shown) << c.bytes;
-}
-
 TEST(PageTextTest, TakesTheCommandLineAsUtf8WhenItIsValid) {
   EXPECT_EQ(pages::CommandLineText("Caf\xc3\xa9 pool"), "Caf\xc3\xa9 pool");
   EXPECT_EQ(pages::CommandLineText("Caf\xe9"), "Caf\xc3\xa9");

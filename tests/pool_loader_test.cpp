@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "console/record_shares.h"
+#include "console/shown_text.h"
 #include "pool_analysis/analysis.h"
 #include "pool_format/names.h"
 #include "pool_format/record.h"
@@ -138,6 +141,38 @@ TEST_F(PoolLoaderTest, AFileThatIsThereButCannotBeOpenedIsNotAMissingFile) {
   }
 }
 
+// A limit on open files is said to be one, whichever open meets it: the first, of the field, or the
+// picks file's second one.
+TEST_F(PoolLoaderTest, ALimitOnOpenFilesIsSaidToBeOne) {
+  WriteSeasonThrough(2);
+  WriteFile("WEIGHTS.DAT", "1\n2\n3\n4\n5\n6\n");
+  WritePicksFile({PlayerRecord("Ann", PerfectPicks())});
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // The lowest free descriptor, which the next open takes.
+  const int lowest = dup(STDERR_FILENO);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  const struct {
+    rlim_t opens;  // the files that may be open at once beside those open now
+    std::string expected;
+  } cases[] = {
+      {0, "FIELD.DAT: the file cannot be opened: too many open files (Too many open files, error 24)"},
+      {1,
+       "HOOPLAN.DAT: the file cannot be opened again: too many open files (Too many open files, error 24)"},
+  };
+  for (const auto& c : cases) {
+    rlimit limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(lowest) + c.opens;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    pool::Pool pool;
+    const std::optional<console::Fault> error = pool::LoadPool(pool);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->what, c.expected);
+  }
+}
+
 // What stops the console program stops the loader, with the file, the line and what was expected.
 TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
   const std::vector<std::string> field = TestField();
@@ -156,16 +191,30 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
   const std::vector<std::string> roundOne = SeasonResultLines(1);
   std::vector<std::string> wrongWinner = roundOne;
   wrongWinner[2] = "Team 99";
+  std::vector<std::string> terminalWinner = roundOne;
+  terminalWinner[2] = "\x1b[2J\x1b]0;title\x07\r\x85\xe9";
   const std::string twoPlayers =
       CrLfLines(PlayerRecord("Ann", PerfectPicks())) + CrLfLines(PlayerRecord("Bob", PerfectPicks()));
   const std::vector<Case> cases = {
-      {"no field", {{"FIELD.DAT", ""}}, "FIELD.DAT", 0, "the field of 64 teams", false},
+      {"no field",
+       {{"FIELD.DAT", ""}},
+       "FIELD.DAT",
+       0,
+       "no FIELD.DAT in " + std::filesystem::current_path().string() +
+           ": run hooplan-site in the pool folder (No such file or directory, error 2)",
+       false},
       {"short field", {{"FIELD.DAT", lines(field, 63)}}, "FIELD.DAT", 64, "the 64 teams of the field", false},
       {"winner who did not play",
        {{"ROUND1.DAT", CrLfLines(wrongWinner)}},
        "ROUND1.DAT",
        3,
        "the winner of game 3 of round 1, \"Team 05\" or \"Team 06\", not \"Team 99\"",
+       false},
+      {"a winner that would drive the terminal",
+       {{"ROUND1.DAT", CrLfLines(terminalWinner)}},
+       "ROUND1.DAT",
+       3,
+       "not \"^[[2J^[]0;title^G^M~E\xc3\xa9\"",
        false},
       {"short results",
        {{"ROUND1.DAT", lines(roundOne, 31)}},
@@ -191,6 +240,12 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
        "WEIGHTS.DAT",
        4,
        "not \"32768\"",
+       true},
+      {"a weight of 50 MB",
+       {{"WEIGHTS.DAT", "1\n2\n" + std::string(50 << 20, '1') + "\n4\n5\n6\n"}},
+       "WEIGHTS.DAT",
+       3,
+       "not \"" + std::string(console::kQuotedCharacters, '1') + "...\"",
        true},
       {"too few weights", {{"WEIGHTS.DAT", "1\n2\n3\n"}}, "WEIGHTS.DAT", 4, "the weight of round 4", false},
       {"a short record",
@@ -242,20 +297,24 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
   }
 }
 
-// How the picks file changes at the moment its shares are about to be counted.
-enum class Change { kNone, kShrink, kGrow };
+// How the picks file changes at the moment its shares are about to be counted: cut to keptText, or with
+// a record appended, or with the rest of its last record written (the file then holds the whole text).
+enum class Change { kNone, kShrink, kGrow, kFinishRecord };
 Change changeAtCounting = Change::kNone;
-// The text that the shrunk file keeps.
+// The text that the shrunk file keeps, and the whole text of the file.
 std::string keptText;
+std::string wholeText;
 
 void ChangePicksFile(console::FileEvent event, const std::string&) {
   if (event != console::FileEvent::kCountingShares || changeAtCounting == Change::kNone)
     return;
   if (changeAtCounting == Change::kShrink)
     std::filesystem::resize_file(pool::kPicksFileName, keptText.size());
-  else
+  else if (changeAtCounting == Change::kGrow)
     WriteFile(pool::kPicksFileName,
               ReadFile(pool::kPicksFileName) + CrLfLines(PlayerRecord("Late", PerfectPicks())));
+  else
+    WriteFile(pool::kPicksFileName, wholeText);
   changeAtCounting = Change::kNone;
 }
 
@@ -267,8 +326,9 @@ struct RunTimeErrorCode {
   throw RunTimeErrorCode{code};
 }
 
-// A picks file that becomes shorter or longer while it is read is a load error of the picks file, never
-// an end of the program; for the console program's reports a file cut short stays the run-time error.
+// A picks file that becomes shorter or longer while it is read, a record appended to it included, is
+// said to have changed, never to be damaged nor an end of the program; for the console program's reports
+// a file cut short stays the run-time error.
 TEST_F(PoolLoaderTest, APicksFileThatChangesWhileItIsReadIsALoadError) {
   WriteSeasonThrough(2);
   WriteFile("WEIGHTS.DAT", "1\n2\n3\n4\n5\n6\n");
@@ -277,24 +337,24 @@ TEST_F(PoolLoaderTest, APicksFileThatChangesWhileItIsReadIsALoadError) {
     records.push_back(PlayerRecord("Player " + std::to_string(player), PerfectPicks()));
   WritePicksFile(records);
   const std::string whole = ReadFile(pool::kPicksFileName);
+  wholeText = whole;
   keptText = whole.substr(0, whole.size() / 3);
-  const std::size_t keptLines = static_cast<std::size_t>(std::count(keptText.begin(), keptText.end(), '\n'));
+  // The last record half written, as the console program's append leaves it for a moment.
+  const std::string halfRecord = whole.substr(0, whole.size() - whole.size() / 24);
   struct Case {
     Change change;
-    std::size_t line;
-    std::string expected;
+    std::string text;  // the file when its reading begins
   };
   const std::vector<Case> cases = {
-      {Change::kShrink, keptLines + 1,
-       "the players' records (the file has become shorter than it was: error " + std::to_string(EIO) + ")"},
-      {Change::kGrow, 0, "the records counted when its reading began (it changed meanwhile)"},
+      {Change::kShrink, whole},
+      {Change::kGrow, whole},
+      {Change::kFinishRecord, halfRecord},
   };
   console::SetFileEventHook(ChangePicksFile);
   for (const bool tinyShares : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << (c.change == Change::kShrink ? "shrinks" : "grows")
-                                      << (tinyShares ? " in tiny shares" : ""));
-      WriteFile(pool::kPicksFileName, whole);
+      SCOPED_TRACE(testing::Message() << static_cast<int>(c.change) << (tinyShares ? " in tiny shares" : ""));
+      WriteFile(pool::kPicksFileName, c.text);
       if (tinyShares)
         UseTinyShares();
       changeAtCounting = c.change;
@@ -302,8 +362,8 @@ TEST_F(PoolLoaderTest, APicksFileThatChangesWhileItIsReadIsALoadError) {
       const std::optional<console::Fault> error = pool::LoadPool(pool);
       ASSERT_TRUE(error);
       EXPECT_EQ(error->file, pool::kPicksFileName);
-      EXPECT_EQ(error->line, c.line);
-      EXPECT_EQ(error->what, c.expected);
+      EXPECT_EQ(error->line, 0u);
+      EXPECT_EQ(error->what, "HOOPLAN.DAT changed while it was read: run again");
       console::Shares = {};
     }
   }

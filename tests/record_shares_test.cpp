@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <mutex>
+#include <new>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "console/console.h"
@@ -199,6 +202,72 @@ TEST(ParallelForTest, TheWorkersAreTheProcessorsThatTheProgramMayRunOn) {
     EXPECT_EQ(console::WorkerCount(), narrowed);
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+
+// The threads that the system cannot start, from this worker on: those below it start.
+std::size_t firstFailingWorker = 0;
+void FailThreadStarts(std::size_t worker) {
+  if (worker >= firstFailingWorker)
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+// A thread that cannot be started leaves its work to those that run: every item still runs once, and the
+// texts come out as with all threads, also when no thread but the calling one runs.
+TEST(ParallelForTest, TheWorkOfAThreadThatCannotStartGoesToTheOthers) {
+  constexpr std::size_t kThreads = 4;
+  constexpr std::size_t kItems = 60;
+  std::string expected;
+  for (std::size_t i = 0; i < kItems; ++i)
+    expected += std::to_string(i) + ",";
+  console::SetThreadStartHook(FailThreadStarts);
+  for (const std::size_t failing : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "threads from worker " << failing << " on cannot start");
+    firstFailingWorker = failing;
+    std::vector<std::atomic<int>> runs(kItems);
+    std::atomic<bool> onAStartedWorker = true;
+    console::ParallelFor(kThreads, kItems, [&](std::size_t item, std::size_t worker) {
+      ++runs[item];
+      onAStartedWorker = onAStartedWorker && worker < failing;
+    });
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& n) { return n == 1; }));
+    EXPECT_TRUE(onAStartedWorker);
+    std::string written;
+    EXPECT_EQ(console::RunInOrder(
+                  kThreads, kItems,
+                  [](std::size_t i, std::string& text) {
+                    text = std::to_string(i) + ",";
+                    return 0;
+                  },
+                  [&](std::string_view text) { written += text; }),
+              0);
+    EXPECT_EQ(written, expected);
+  }
+  console::SetThreadStartHook(nullptr);
+}
+
+// What a helper thread throws (memory that cannot be had) reaches the caller once the threads are joined,
+// instead of ending the program.
+TEST(ParallelForTest, WhatAThreadThrowsReachesTheCaller) {
+  constexpr std::size_t kThreads = 3;
+  constexpr std::size_t kItems = 30;
+  // One item on each thread, each waiting for all to start.
+  std::latch allStarted(kThreads);
+  EXPECT_THROW(console::ParallelFor(kThreads, kThreads,
+                                    [&](std::size_t, std::size_t worker) {
+                                      allStarted.arrive_and_wait();
+                                      if (worker > 0)
+                                        throw std::bad_alloc();
+                                    }),
+               std::bad_alloc);
+  EXPECT_THROW(console::RunInOrder(
+                   kThreads, kItems,
+                   [](std::size_t i, std::string&) -> int {
+                     if (i == kItems / 2)
+                       throw std::bad_alloc();
+                     return 0;
+                   },
+                   [](std::string_view) {}),
+               std::bad_alloc);
 }
 
 // A make's error stops the writing after the texts before it, and is what RunInOrder gives.

@@ -5,10 +5,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace console {
+
+namespace {
+ThreadStartHook threadStartHook = nullptr;
+}  // namespace
 
 std::size_t WorkerCount() {
   cpu_set_t set;
@@ -26,16 +33,43 @@ void ParallelFor(std::size_t threads, std::size_t count,
       work(item, worker);
   };
   const std::size_t workers = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
-  RunBeside(workers - 1, takeWork, [&] { takeWork(0); });
+  // The calling thread takes items until none is left, those of the threads that did not start too.
+  RunBeside(workers - 1, takeWork, [&](std::size_t) { takeWork(0); });
 }
 
 void RunBeside(std::size_t helpers, const std::function<void(std::size_t worker)>& helper,
-               const std::function<void()>& own) {
-  std::vector<std::jthread> threads;
-  threads.reserve(helpers);
-  for (std::size_t worker = 1; worker <= helpers; ++worker)
-    threads.emplace_back(helper, worker);
-  own();
+               const std::function<void(std::size_t running)>& own) {
+  std::mutex lock;
+  std::exception_ptr thrown;
+  const auto run = [&](std::size_t worker) {
+    try {
+      helper(worker);
+    } catch (...) {
+      const std::lock_guard hold(lock);
+      if (!thrown)
+        thrown = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(helpers);
+    for (std::size_t worker = 1; worker <= helpers; ++worker) {
+      try {
+        if (threadStartHook != nullptr)
+          threadStartHook(worker);
+        threads.emplace_back(run, worker);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    own(threads.size());
+  }
+  if (thrown)
+    std::rethrow_exception(thrown);
+}
+
+void SetThreadStartHook(ThreadStartHook hook) {
+  threadStartHook = hook;
 }
 
 }  // namespace console

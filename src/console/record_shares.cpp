@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -76,14 +77,6 @@ std::uint64_t CountLineFeeds(const char*& text, const char* end) {
   count += static_cast<std::uint64_t>(std::count(text, stop, '\n'));
   text = stop;
   return count;
-}
-
-std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size) {
-  struct stat status {};
-  if (fstat(file.fd, &status) != 0)
-    return Fault{{}, 0, "the size of the file cannot be read", errno};
-  size = static_cast<std::uint64_t>(status.st_size);
-  return std::nullopt;
 }
 
 // Counts the line feeds of the piece [from, to) of the file before its first Ctrl-Z, reading it a block
@@ -191,9 +184,12 @@ std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordL
   return std::nullopt;
 }
 
-bool SharesCoverTheFile(const TextReader& file, const std::vector<RecordShare>& shares) {
-  std::uint64_t size = 0;
-  return !FileSize(file, size) && size == shares.back().end;
+std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size) {
+  struct stat status {};
+  if (fstat(file.fd, &status) != 0)
+    return Fault{{}, 0, "the size of the file cannot be read", errno};
+  size = static_cast<std::uint64_t>(status.st_size);
+  return std::nullopt;
 }
 
 bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& share, int& error) {
@@ -219,6 +215,8 @@ namespace {
 struct TextSlot {
   std::string text;
   int error = 0;
+  // What the make threw, to be thrown again on the writing thread.
+  std::exception_ptr thrown;
   bool ready = false;
   // Wakes the thread waiting to reuse the slot, and only that one.
   std::condition_variable written;
@@ -229,7 +227,7 @@ struct TextSlot {
 int RunInOrder(std::size_t threads, std::size_t count,
                const std::function<int(std::size_t, std::string&)>& make,
                const std::function<void(std::string_view)>& write) {
-  if (threads <= 1 || count <= 1) {
+  const auto oneAtATime = [&] {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
       text.clear();
@@ -238,7 +236,9 @@ int RunInOrder(std::size_t threads, std::size_t count,
       write(text);
     }
     return 0;
-  }
+  };
+  if (threads <= 1 || count <= 1)
+    return oneAtATime();
   std::vector<TextSlot> slots(std::min(threads, count));
   std::mutex lock;
   // Wakes the writing thread when a text is ready.
@@ -256,7 +256,11 @@ int RunInOrder(std::size_t threads, std::size_t count,
           return;
       }
       slot.text.clear();
-      slot.error = make(i, slot.text);
+      try {
+        slot.error = make(i, slot.text);
+      } catch (...) {
+        slot.thrown = std::current_exception();
+      }
       {
         const std::lock_guard hold(lock);
         slot.ready = true;
@@ -280,14 +284,20 @@ int RunInOrder(std::size_t threads, std::size_t count,
     }
   };
   int error = 0;
-  RunBeside(slots.size(), makeTexts, [&] {
+  RunBeside(slots.size(), makeTexts, [&](std::size_t running) {
     const StopAtEnd stopAtEnd{lock, slots, stopping};
+    if (running == 0) {
+      error = oneAtATime();
+      return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       TextSlot& slot = slots[i % slots.size()];
       {
         std::unique_lock hold(lock);
         made.wait(hold, [&] { return slot.ready; });
       }
+      if (slot.thrown)
+        std::rethrow_exception(slot.thrown);
       if (slot.error != 0) {
         error = slot.error;
         return;

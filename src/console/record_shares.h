@@ -57,10 +57,9 @@ std::optional<Fault> SplitIntoShares(const TextReader& file, std::size_t recordL
                                      std::vector<RecordShare>& shares,
                                      std::uint64_t pieceCharacters = Shares.shareCharacters);
 
-// Whether the open file still has the size that its shares (at least one) were cut from, the end of the
-// last one: a file that grew or shrank since has changed under their reading. False also when the size
-// cannot be read.
-bool SharesCoverTheFile(const TextReader& file, const std::vector<RecordShare>& shares);
+// The size of the open file, in characters: compared with the end of the last share (the size they were
+// cut from), it tells whether the file grew or shrank under their reading. A fault when it cannot be read.
+std::optional<Fault> FileSize(const TextReader& file, std::uint64_t& size);
 
 // Opens a reader of the named file that reads the characters of the share only. A failed read ends its
 // text and leaves the error code in readError, for the thread that started the work to report.
@@ -70,9 +69,10 @@ bool OpenShare(TextReader& reader, const std::string& name, const RecordShare& s
 // its own, and hands the texts to write on the calling thread in the order of i; as many texts as threads
 // are held at once, so that a thread waits before it makes one until the text that it reuses is written.
 // A make that gives an error code other than 0 stops the work once the texts before it are written, and
-// that code is returned; 0 when every text has been written. With one thread everything happens on the
-// calling thread, one text at a time; with more the texts are made on threads of their own
-// (console/parallel.h).
+// that code is returned; 0 when every text has been written; a make that throws stops it the same way,
+// and the exception is thrown again on the calling thread. With one thread, or when no thread can be
+// started, everything happens on the calling thread, one text at a time; with more the texts are made on
+// threads of their own (console/parallel.h), as many as can be started.
 int RunInOrder(std::size_t threads, std::size_t count,
                const std::function<int(std::size_t, std::string&)>& make,
                const std::function<void(std::string_view)>& write);

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/screen_state.h"
+#include "console/shown_text.h"
 
 namespace console {
 namespace {
@@ -45,29 +46,12 @@ void PutCell(unsigned char glyph) {
     NextRow();
 }
 
-constexpr unsigned char kControlOffset = 64;
-constexpr unsigned char kFirstHighControl = 128;
-constexpr unsigned char kLastHighControl = 159;
-
-bool IsLowControl(unsigned char c) {
-  return c < ' ' || c == kDelete;
-}
-bool IsHighControl(unsigned char c) {
-  return c >= kFirstHighControl && c <= kLastHighControl;
-}
-
 // Control characters are shown as ^ and a letter, and the C1 controls 128 to 159 as ~ and a letter,
 // so that no text from a file can drive the terminal.
 void PutCharacter(unsigned char c) {
-  if (IsLowControl(c)) {
-    PutCell('^');
-    PutCell(c ^ kControlOffset);
-  } else if (IsHighControl(c)) {
-    PutCell('~');
-    PutCell(c - kFirstHighControl + kControlOffset);
-  } else {
-    PutCell(c);
-  }
+  const ShownCells shown = ShownCharacter(c);
+  for (std::size_t i = 0; i < shown.count; ++i)
+    PutCell(shown.cells[i]);
 }
 
 void Show() {
@@ -256,11 +240,11 @@ std::string ReadLine(std::size_t maxLength) {
     if (key == kBackspace || key == kDelete) {
       if (!line.empty()) {
         // A C1 control character was shown in two cells.
-        const int cells = IsHighControl(static_cast<unsigned char>(line.back())) ? 2 : 1;
+        const std::size_t cells = ShownCharacter(static_cast<unsigned char>(line.back())).count;
         line.pop_back();
         auto& grid = detail::Grid();
         // The echo may have wrapped onto the next row: step back over the row boundary too.
-        for (int i = 0; i < cells && (grid.column > 0 || grid.row > 0); ++i) {
+        for (std::size_t i = 0; i < cells && (grid.column > 0 || grid.row > 0); ++i) {
           if (grid.column == 0) {
             --grid.row;
             grid.column = kScreenColumns;

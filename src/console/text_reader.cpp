@@ -13,6 +13,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace console {
 namespace {
@@ -214,6 +215,11 @@ bool CloseTextFile(TextReader& reader, int& error) {
     return true;
   error = errno;
   return false;
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  return std::filesystem::current_path(error).string();
 }
 
 namespace detail {

@@ -44,6 +44,8 @@ struct TextReader {
 bool OpenTextFile(TextReader& reader, const std::string& name, int& error);
 // False with the error code when the close fails.
 bool CloseTextFile(TextReader& reader, int& error);
+// The folder that a name without one is read from, the current directory; empty when it cannot be told.
+std::string CurrentFolder();
 // For the tests: whether the line ends of a block are found with the wider instructions of the
 // processors that have them (as they are where the processor has them) or with those of every processor.
 void UseWideInstructions(bool use);

@@ -2,6 +2,7 @@
 // standings is in both, also beyond the players the page lists.
 #include <string>
 
+#include "console/shown_text.h"
 #include "page_writer/html_text.h"
 #include "page_writer/page_parts.h"
 #include "page_writer/pages.h"
@@ -91,7 +92,12 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
   csv.Raw(kLineEnd);
   for (const analysis::PlayerResult& player : analysis.standings) {
     const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
-    csv.Number(player.rank).Raw(",").Number(player.number).Raw(",").Csv(ScreenText(parsed.name)).Raw(",");
+    csv.Number(player.rank)
+        .Raw(",")
+        .Number(player.number)
+        .Raw(",")
+        .Csv(console::ScreenText(parsed.name))
+        .Raw(",");
     if (parsed.guess)
       csv.Number(*parsed.guess);
     for (const std::int32_t points : player.points)

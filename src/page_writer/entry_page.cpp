@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/shown_text.h"
 #include "page_assets.h"
 #include "page_writer/bracket_layout.h"
 #include "page_writer/html_text.h"
@@ -43,7 +44,7 @@ std::string FieldFingerprint(const pool::Pool& pool) {
 }
 
 std::string TeamLabel(const std::string& team) {
-  return team.empty() ? std::string("(blank name)") : EscapeHtml(ScreenText(team));
+  return team.empty() ? std::string("(blank name)") : EscapeHtml(console::ScreenText(team));
 }
 
 void AppendButton(std::string& page, const pool::Pool& pool, int round, int game, int slot) {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "page_writer/html_text.h"
+#include "console/shown_text.h"
 #include "page_writer/page_parts.h"
 
 namespace pages {
@@ -33,7 +33,7 @@ int GamesDecided(int lastRound) {
 std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool) {
   std::array<std::string, pool::kTeams> teams;
   for (int team = 0; team < pool::kTeams; ++team)
-    teams[team] = ScreenText(pool.teams[team]);
+    teams[team] = console::ScreenText(pool.teams[team]);
   return teams;
 }
 

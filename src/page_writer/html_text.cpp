@@ -9,28 +9,7 @@ namespace pages {
 
 namespace {
 
-constexpr unsigned char kControlOffset = 64;
 constexpr unsigned char kDelete = 127;
-constexpr unsigned char kFirstHighControl = 128;
-constexpr unsigned char kLastHighControl = 159;
-
-void AppendCodePoint(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // The base64 form of a SHA-256 digest given in hexadecimal, as a Content-Security-Policy source names it.
 std::string HashSource(std::string_view hexDigest) {
@@ -56,26 +35,6 @@ std::string HashSource(std::string_view hexDigest) {
 std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_view styleSha256) {
   return "default-src 'none'; script-src " + HashSource(scriptSha256) + "; style-src " +
          HashSource(styleSha256) + "; base-uri 'none'; form-action 'none'";
-}
-
-void AppendScreenCharacter(std::string& out, std::uint32_t code) {
-  if (code < ' ' || code == kDelete) {
-    out += '^';
-    out += static_cast<char>(code ^ kControlOffset);
-  } else if (code >= kFirstHighControl && code <= kLastHighControl) {
-    out += '~';
-    out += static_cast<char>(code - kFirstHighControl + kControlOffset);
-  } else {
-    AppendCodePoint(out, code);
-  }
-}
-
-std::string ScreenText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes)
-    AppendScreenCharacter(out, static_cast<unsigned char>(c));
-  return out;
 }
 
 std::string EscapeHtml(std::string_view text) {

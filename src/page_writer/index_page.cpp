@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/shown_text.h"
 #include "page_assets.h"
 #include "page_writer/html_text.h"
 #include "page_writer/page_parts.h"
@@ -46,7 +47,7 @@ struct ShownPlayer {
 
 ShownPlayer ShowPlayer(const pool::Pool& pool, const analysis::PlayerResult& player) {
   const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
-  return {ScreenText(parsed.name), parsed.guess};
+  return {console::ScreenText(parsed.name), parsed.guess};
 }
 
 // The chance as the page shows it, in percent ("12.5", or "<0.1" for a small one above 0); none when

@@ -1,5 +1,6 @@
 #include "page_writer/text.h"
 
+#include "console/shown_text.h"
 #include "page_writer/html_text.h"
 
 #include <array>
@@ -57,9 +58,9 @@ bool ForEachUtf8CodePoint(std::string_view text, Visit visit) {
 
 std::string CommandLineText(std::string_view text) {
   std::string out;
-  if (ForEachUtf8CodePoint(text, [&out](std::uint32_t code) { AppendScreenCharacter(out, code); }))
+  if (ForEachUtf8CodePoint(text, [&out](std::uint32_t code) { console::AppendScreenCharacter(out, code); }))
     return out;
-  return ScreenText(text);
+  return console::ScreenText(text);
 }
 
 std::string DecimalText(double number, int decimals) {

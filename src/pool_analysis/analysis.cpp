@@ -258,4 +258,11 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
   return analysis;
 }
 
+std::uint64_t MemoryNeeded(std::uint64_t players) {
+  constexpr std::uint64_t kNameLine = 30;
+  constexpr std::uint64_t kPoolPerPlayer =
+      pool::kGames + sizeof(decltype(pool::Pool::nameEnds)::value_type) + kNameLine;
+  return players * (kPoolPerPlayer + sizeof(PlayerResult));
+}
+
 }  // namespace analysis

@@ -67,4 +67,8 @@ struct Analysis {
 
 Analysis AnalysePool(const pool::Pool& pool, const Options& options);
 
+// The memory, in bytes, that a pool of so many players takes with its results, about: the pool 100 bytes
+// a player (the 63 picks, where the name line ends, and a name line of some 30 characters), the results 72.
+std::uint64_t MemoryNeeded(std::uint64_t players);
+
 }  // namespace analysis

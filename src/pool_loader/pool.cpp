@@ -11,6 +11,7 @@
 
 #include "console/parallel.h"
 #include "console/record_shares.h"
+#include "console/shown_text.h"
 #include "console/text_reader.h"
 #include "pool_format/file_names.h"
 #include "pool_format/names.h"
@@ -31,16 +32,34 @@ std::string_view NameLine(const Pool& pool, std::size_t player) {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted.append(text);
-  quoted.push_back('"');
-  return quoted;
+// Where a fault is: the file, and the line when it is at one.
+std::string Place(const std::string& file, std::size_t line) {
+  return line > 0 ? file + ", line " + std::to_string(line) : file;
 }
 
-// What a line that cannot be read is expected to be.
-std::string ReadFailure(int error) {
-  return "a readable line (the read failed with error " + std::to_string(error) + ")";
+// A file that does not hold what it should: what was expected at the line.
+console::Fault Expected(const std::string& file, std::size_t line, const std::string& what) {
+  return console::Fault{file, line, Place(file, line) + ": expected " + what};
+}
+
+bool TooManyOpenFiles(int error) {
+  return error == EMFILE || error == ENFILE;
+}
+
+// The system's words for an error code, with the code; a limit on open files said in a few words first.
+std::string SystemWords(int error) {
+  const std::string words = std::system_category().message(error) + ", error " + std::to_string(error);
+  return TooManyOpenFiles(error) ? "too many open files (" + words + ")" : words;
+}
+
+// A file that cannot be opened or read: what cannot be done with it, and the system's words for why.
+console::Fault SystemFault(const std::string& file, std::size_t line, std::string_view what, int error) {
+  return console::Fault{file, line, Place(file, line) + ": " + std::string(what) + ": " + SystemWords(error),
+                        error};
+}
+
+console::Fault ReadFailure(const std::string& file, std::size_t line, int error) {
+  return SystemFault(file, line, "the file cannot be read", error);
 }
 
 // An open text file read line by line, with its line count; a failed read becomes a load error.
@@ -71,7 +90,7 @@ class LineFile {
   bool Next(std::size_t maxLength, std::string_view& line, std::optional<console::Fault>& failure) {
     int error = 0;
     if (!console::ReadTextLine(reader_, maxLength, line, error)) {
-      failure = console::Fault{name_, line_ + 1, ReadFailure(error)};
+      failure = ReadFailure(name_, line_ + 1, error);
       return false;
     }
     ++line_;
@@ -88,8 +107,8 @@ class LineFile {
 };
 
 console::Fault EndedEarly(const LineFile& file, std::string_view what) {
-  return console::Fault{file.Name(), file.LinesRead() + 1,
-                        std::string(what) + "; the text ends after line " + std::to_string(file.LinesRead())};
+  return Expected(file.Name(), file.LinesRead() + 1,
+                  std::string(what) + "; the text ends after line " + std::to_string(file.LinesRead()));
 }
 
 // A row fault of FIELD.DAT or a results file as a load error; what names what the row holds.
@@ -97,23 +116,26 @@ console::Fault RowError(const std::string& file, const pool::RowFault& fault, co
   const std::size_t line = static_cast<std::size_t>(fault.slot);
   switch (fault.kind) {
     case RowFault::Kind::kEndsEarly:
-      return console::Fault{file, line, what + "; the text ends after line " + std::to_string(line - 1)};
+      return Expected(file, line, what + "; the text ends after line " + std::to_string(line - 1));
     case RowFault::Kind::kReadFailed:
-      return console::Fault{file, line, ReadFailure(fault.error)};
+      return ReadFailure(file, line, fault.error);
     case RowFault::Kind::kNotInGame:
       break;
   }
-  return console::Fault{file, line, {}};
+  return Expected(file, line, {});
 }
 
 std::optional<console::Fault> LoadField(Pool& pool) {
   LineFile file(kFieldFileName);
   int error = 0;
-  if (!file.Open(error))
+  if (!file.Open(error)) {
+    if (error != ENOENT)
+      return SystemFault(file.Name(), 0, "the file cannot be opened", error);
     return console::Fault{file.Name(), 0,
-                          "the field of " + std::to_string(pool::kTeams) +
-                              " teams, one a line (the file cannot be opened: error " +
-                              std::to_string(error) + ")"};
+                          "no " + file.Name() + " in " + console::CurrentFolder() +
+                              ": run hooplan-site in the pool folder (" + SystemWords(error) + ")",
+                          error};
+  }
   const auto fault = ReadBracketRow(file.Reader(), 0, {},
                                     [&](int slot, std::string_view name) { pool.teams[slot - 1] = name; });
   if (fault)
@@ -126,12 +148,16 @@ std::optional<console::Fault> LoadRoundResults(Pool& pool, int round, bool& foun
   LineFile file{std::string(RoundFileName(round))};
   int error = 0;
   found = file.Open(error);
+  // A file that cannot be opened is one not entered yet, as for the console program; but a limit on open
+  // files says nothing of the file, and would drop the rounds from it on.
   if (!found)
-    return std::nullopt;
+    return TooManyOpenFiles(error)
+               ? std::optional(SystemFault(file.Name(), 0, "the file cannot be opened", error))
+               : std::nullopt;
   if (pool.lastRound != round - 1)
-    return console::Fault{file.Name(), 0,
-                          "the results of round " + std::to_string(round - 1) + " first, in " +
-                              std::string(RoundFileName(round - 1)) + ", which is missing"};
+    return Expected(file.Name(), 0,
+                    "the results of round " + std::to_string(round - 1) + " first, in " +
+                        std::string(RoundFileName(round - 1)) + ", which is missing");
   // The row before, as names by slot from 1, and as team numbers.
   const auto teamInSlot = [&](int slot) {
     return round == 1 ? static_cast<std::uint8_t>(slot - 1) : pool.winners[round - 2][slot - 1];
@@ -145,10 +171,11 @@ std::optional<console::Fault> LoadRoundResults(Pool& pool, int round, bool& foun
       });
   if (fault && fault->kind == RowFault::Kind::kNotInGame) {
     const auto [first, second] = FeederSlots(fault->slot);
-    return console::Fault{file.Name(), static_cast<std::size_t>(fault->slot),
-                          "the winner of game " + std::to_string(fault->slot) + " of round " +
-                              std::to_string(round) + ", " + Quoted(pool.teams[teamInSlot(first)]) + " or " +
-                              Quoted(pool.teams[teamInSlot(second)]) + ", not " + Quoted(fault->winner)};
+    return Expected(file.Name(), static_cast<std::size_t>(fault->slot),
+                    "the winner of game " + std::to_string(fault->slot) + " of round " +
+                        std::to_string(round) + ", " + console::QuotedText(pool.teams[teamInSlot(first)]) +
+                        " or " + console::QuotedText(pool.teams[teamInSlot(second)]) + ", not " +
+                        console::QuotedText(fault->winner));
   }
   if (fault)
     return RowError(file.Name(), *fault,
@@ -170,20 +197,19 @@ std::optional<console::Fault> ReadWeightsFile(Pool& pool, int& openError) {
   const std::string round = std::to_string(fault->round);
   switch (fault->kind) {
     case WeightsFault::Kind::kShort:
-      return console::Fault{file.Name(), fault->line + 1,
-                            "the weight of round " + round + " (" + std::to_string(pool::kRounds) +
-                                " weights, one a line); the text ends after line " +
-                                std::to_string(fault->line)};
+      return Expected(file.Name(), fault->line + 1,
+                      "the weight of round " + round + " (" + std::to_string(pool::kRounds) +
+                          " weights, one a line); the text ends after line " + std::to_string(fault->line));
     case WeightsFault::Kind::kBadNumber:
-      return console::Fault{file.Name(), fault->line,
-                            "the weight of round " + round + ", a whole number from " +
-                                std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
-                                std::to_string(std::numeric_limits<std::int16_t>::max()) + ", not " +
-                                Quoted(fault->word)};
+      return Expected(file.Name(), fault->line,
+                      "the weight of round " + round + ", a whole number from " +
+                          std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
+                          std::to_string(std::numeric_limits<std::int16_t>::max()) + ", not " +
+                          console::QuotedText(fault->word));
     case WeightsFault::Kind::kReadFailed:
       break;
   }
-  return console::Fault{file.Name(), fault->line, ReadFailure(fault->error)};
+  return ReadFailure(file.Name(), fault->line, fault->error);
 }
 
 // Team names to team numbers: the first team of the field with that name; an empty pick and a pick that
@@ -241,12 +267,9 @@ std::string GameName(int gameIndex) {
   return "game " + std::to_string(gameIndex - GameIndex(round, 1) + 1) + " of round " + std::to_string(round);
 }
 
-// What a picks file that changed while it was read is said not to hold.
-constexpr std::string_view kChangedMeanwhile =
-    "the records counted when its reading began (it changed meanwhile)";
-
 console::Fault ChangedMeanwhile() {
-  return console::Fault{pool::kPicksFileName, 0, std::string(kChangedMeanwhile)};
+  return console::Fault{pool::kPicksFileName, 0,
+                        std::string(pool::kPicksFileName) + " changed while it was read: run again"};
 }
 
 // Reads the records of a share, players `first` to `end` - 1 (from 0): the picks into the pool's arrays,
@@ -265,10 +288,10 @@ std::optional<console::Fault> ReadRecords(LineFile& file, const TeamLookup& look
     const std::string name(line);
     for (int game = 0; game < pool::kGames; ++game) {
       if (file.AtEnd())
-        return EndedEarly(file, "the pick for " + GameName(game) + " of player " +
-                                    std::to_string(player + 1) + " " + Quoted(pool::QuotesStripped(name)) +
-                                    " (a record is a name line and " + std::to_string(pool::kGames) +
-                                    " picks)");
+        return EndedEarly(
+            file, "the pick for " + GameName(game) + " of player " + std::to_string(player + 1) + " " +
+                      console::QuotedText(pool::QuotesStripped(name)) + " (a record is a name line and " +
+                      std::to_string(pool::kGames) + " picks)");
       if (!file.Next(pool::kTeamNameLength, line, failure))
         return failure;
       pool.picks[game][player] = lookup.Find(pool::QuotesStripped(line));
@@ -284,14 +307,20 @@ std::optional<console::Fault> ReadRecords(LineFile& file, const TeamLookup& look
   return std::nullopt;
 }
 
+// A share of the picks file opened for its reading; the load error when it cannot be.
+std::optional<console::Fault> OpenShare(LineFile& file, const console::RecordShare& share) {
+  int error = 0;
+  if (file.OpenShare(share, error))
+    return std::nullopt;
+  return SystemFault(file.Name(), 0, "the file cannot be opened again", error);
+}
+
 // How many records the last share holds, a short last record included: its lines counted.
 std::optional<console::Fault> CountRecords(const std::string& name, const console::RecordShare& share,
                                            std::uint64_t& records) {
   LineFile file(name);
-  int error = 0;
-  if (!file.OpenShare(share, error))
-    return console::Fault{name, 0,
-                          "a readable file (it cannot be opened again: error " + std::to_string(error) + ")"};
+  if (auto fault = OpenShare(file, share))
+    return fault;
   std::optional<console::Fault> failure;
   const std::size_t firstLine = file.LinesRead();
   std::string_view line;
@@ -325,14 +354,50 @@ void JoinNames(Pool& pool, std::vector<ShareNames>& shares) {
 
 // The picks file as a fault of the share functions leaves it.
 console::Fault UnreadablePicks(const console::Fault& fault) {
-  return console::Fault{
-      pool::kPicksFileName, fault.line,
-      "the players' records (" + fault.what + ": error " + std::to_string(fault.code) + ")"};
+  return SystemFault(pool::kPicksFileName, fault.line, fault.what, fault.code);
+}
+
+// Reads the players' records of the open picks file, of the size given, into the pool. A fault that a
+// change of the file brings about may show as any other: the caller tells them apart by the file's size.
+std::optional<console::Fault> ReadPicks(Pool& pool, LineFile& file, std::uint64_t size) {
+  std::size_t threads = 1;
+  if (const auto fault = console::ThreadsForFile(file.Reader(), threads))
+    return UnreadablePicks(*fault);
+  std::vector<console::RecordShare> shares;
+  if (const auto fault = console::SplitIntoShares(file.Reader(), pool::kRecordLines, threads, shares))
+    return UnreadablePicks(*fault);
+  // The text was there when the file was opened, and the shares are cut from the size it had then.
+  if (shares.empty() || shares.back().end != size)
+    return ChangedMeanwhile();
+  std::uint64_t lastRecords = 0;
+  if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
+    return failure;
+  pool.playersCounted = shares.back().firstRecord + lastRecords;
+  for (auto& picks : pool.picks)
+    picks.resize(pool.playersCounted);
+  const TeamLookup lookup(pool.teams);
+  std::vector<ShareNames> names(shares.size());
+  std::vector<std::optional<console::Fault>> failures(shares.size());
+  console::ParallelFor(threads, shares.size(), [&](std::size_t i, std::size_t) {
+    LineFile share(file.Name());
+    if ((failures[i] = OpenShare(share, shares[i])))
+      return;
+    const std::uint64_t end = i + 1 < shares.size() ? shares[i + 1].firstRecord : pool.playersCounted;
+    failures[i] = ReadRecords(share, lookup, shares[i].firstRecord, end, pool, names[i]);
+  });
+  for (auto& failure : failures) {
+    if (failure)
+      return failure;
+  }
+  JoinNames(pool, names);
+  return std::nullopt;
 }
 
 // The records are read in shares of whole records, on several threads when the file is big. The shares
 // tell where each one's first record stands, and the last share's lines tell how many it holds, so every
-// share writes its picks straight into the pool's arrays.
+// share writes its picks straight into the pool's arrays. A file whose size is not the same after the
+// reading as before it has changed meanwhile (a record appended by the console program, a file copied in
+// its place), whatever its reading met.
 // weightsError: why the weights file could not be opened, 0 when it was read.
 std::optional<console::Fault> LoadPicks(Pool& pool, int weightsError) {
   LineFile file(pool::kPicksFileName);
@@ -340,57 +405,25 @@ std::optional<console::Fault> LoadPicks(Pool& pool, int weightsError) {
   if (!file.Open(error)) {
     if (error == ENOENT)
       return std::nullopt;
-    return console::Fault{
-        file.Name(), 0,
-        "the players' records (the file cannot be opened: error " + std::to_string(error) + ")"};
+    return SystemFault(file.Name(), 0, "the file cannot be opened", error);
   }
   if (file.AtEnd())
     return std::nullopt;
   if (weightsError != 0)
-    return console::Fault{
-        pool::kWeightsFileName, 0,
-        "the " + std::to_string(pool::kRounds) +
-            " round weights, one a line, since the picks file holds players (" +
-            (weightsError == ENOENT ? std::string("the file is missing")
-                                    : "the file cannot be opened: error " + std::to_string(weightsError)) +
-            ")"};
-  std::size_t threads = 1;
-  if (const auto fault = console::ThreadsForFile(file.Reader(), threads))
+    return Expected(pool::kWeightsFileName, 0,
+                    "the " + std::to_string(pool::kRounds) +
+                        " round weights, one a line, since the picks file holds players (" +
+                        (weightsError == ENOENT ? std::string("the file is missing")
+                                                : "the file cannot be opened: " + SystemWords(weightsError)) +
+                        ")");
+  std::uint64_t size = 0;
+  if (const auto fault = console::FileSize(file.Reader(), size))
     return UnreadablePicks(*fault);
-  std::vector<console::RecordShare> shares;
-  if (const auto fault = console::SplitIntoShares(file.Reader(), pool::kRecordLines, threads, shares))
-    return UnreadablePicks(*fault);
-  // The text was there when the file was opened.
-  if (shares.empty())
+  const std::optional<console::Fault> fault = ReadPicks(pool, file, size);
+  std::uint64_t sizeAfter = 0;
+  if (console::FileSize(file.Reader(), sizeAfter) || sizeAfter != size)
     return ChangedMeanwhile();
-  std::uint64_t lastRecords = 0;
-  if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
-    return failure;
-  for (auto& picks : pool.picks)
-    picks.resize(shares.back().firstRecord + lastRecords);
-  const TeamLookup lookup(pool.teams);
-  std::vector<ShareNames> names(shares.size());
-  std::vector<std::optional<console::Fault>> failures(shares.size());
-  console::ParallelFor(threads, shares.size(), [&](std::size_t i, std::size_t) {
-    LineFile share(file.Name());
-    int shareError = 0;
-    if (!share.OpenShare(shares[i], shareError)) {
-      failures[i] = console::Fault{
-          file.Name(), 0,
-          "a readable file (it cannot be opened again: error " + std::to_string(shareError) + ")"};
-      return;
-    }
-    const std::uint64_t end = i + 1 < shares.size() ? shares[i + 1].firstRecord : pool.picks[0].size();
-    failures[i] = ReadRecords(share, lookup, shares[i].firstRecord, end, pool, names[i]);
-  });
-  for (auto& failure : failures) {
-    if (failure)
-      return failure;
-  }
-  if (!console::SharesCoverTheFile(file.Reader(), shares))
-    return ChangedMeanwhile();
-  JoinNames(pool, names);
-  return std::nullopt;
+  return fault;
 }
 
 }  // namespace

@@ -35,13 +35,20 @@ struct Pool {
   std::vector<std::uint64_t> nameEnds;
   // picks[g][p]: player p's pick for game g, as a team number or kEmptyPick / kOtherPick.
   std::array<std::vector<std::uint8_t>, kGames> picks;
+  // The players' records counted in the picks file before they are read, so that a load that runs out
+  // of memory can still tell how big the pool is; 0 before they are counted.
+  std::uint64_t playersCounted = 0;
 };
 
 std::size_t NumberOfPlayers(const Pool& pool);
 std::string_view NameLine(const Pool& pool, std::size_t player);
 
 // Reads the pool folder that is the current directory. A missing picks file is a pool without players.
-// A fault names the file, the line (0 when it is not at a line) and, as what, what was expected there.
+// A fault names the file, the line (0 when it is not at a line), the system's error code behind it (0
+// when none is) and, as what, the line that tells the manager of it: the file and the line, and what
+// was expected there or what could not be done and why, pool text quoted as the screen shows it.
+// Memory that cannot be had is thrown (std::bad_alloc, std::length_error), from every thread of the
+// reading.
 std::optional<console::Fault> LoadPool(Pool& pool);
 
 }  // namespace pool

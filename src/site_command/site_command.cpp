@@ -8,7 +8,10 @@
 #include <ctime>
 #include <functional>
 #include <iostream>
+#include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,29 +71,42 @@ bool PageDate(std::string& date) {
   return true;
 }
 
-// A count of simulated tournaments: a whole number of 1 or more.
-CLI::Validator AtLeastOne() {
+// The most simulated tournaments: a run of that many on a pool of a few dozen players takes about a
+// minute and a half (a bigger pool gets fewer, those that fit the time).
+constexpr std::uint64_t kMostSimulations = 100'000'000;
+
+// A whole number from least to most, as the option's value must be: checked on the text, before CLI11
+// takes it, which would take a number beyond the type's range as its limit.
+template <typename Number>
+CLI::Validator WholeNumberFrom(Number least, Number most) {
   return CLI::Validator(
-      [](std::string& text) -> std::string {
-        std::uint64_t value = 0;
+      [least, most](std::string& text) -> std::string {
+        Number value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || value == 0)
-          return "expected a whole number of 1 or more, not " + text;
+        if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
+          return "expected a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
+                 ", not " + text;
         return {};
       },
       "");
 }
 
-void ReportLoadFault(const console::Fault& error) {
-  std::cerr << "hooplan-site: " << error.file;
-  if (error.line > 0)
-    std::cerr << ", line " << error.line;
-  std::cerr << ": expected " << error.what << "\n";
+// Memory that cannot be had: how much the pool needs, when its players have been counted.
+void ReportNoMemory(const pool::Pool& pool) {
+  constexpr std::uint64_t kMegabyte = 1'000'000;
+  std::cerr << "hooplan-site: not enough memory";
+  if (pool.playersCounted > 0) {
+    const std::uint64_t megabytes = analysis::MemoryNeeded(pool.playersCounted) / kMegabyte + 1;
+    std::cerr << ": the pool of " << pool.playersCounted << " players needs about " << megabytes
+              << " MB with its results";
+  } else {
+    std::cerr << " to read the pool";
+  }
+  std::cerr << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
+int Run(int argc, char** argv, pool::Pool& pool) {
   Settings settings;
   CLI::App app(
       "Writes the web page of the pool in the current folder, index.html, with pool.json, standings.csv\n"
@@ -103,15 +119,18 @@ int main(int argc, char** argv) {
   app.add_option("--title", settings.title, "Title of the page")->type_name("TEXT")->capture_default_str();
   app.add_option("--final-total", settings.finalTotal,
                  "Points of the final, to order equal totals by the guesses")
-      ->type_name("N");
-  app.add_option("--simulations", settings.analysis.simulations,
-                 "Simulated tournaments when chances are not exact")
+      ->type_name("N")
+      ->check(WholeNumberFrom<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()));
+  app.add_option(
+         "--simulations", settings.analysis.simulations,
+         "Simulated tournaments when chances are not exact, at most " + std::to_string(kMostSimulations))
       ->type_name("N")
       ->capture_default_str()
-      ->check(AtLeastOne());
+      ->check(WholeNumberFrom<std::uint64_t>(1, kMostSimulations));
   app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")
       ->type_name("N")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -135,9 +154,8 @@ int main(int argc, char** argv) {
     return kBadOptions;
   }
 
-  pool::Pool pool;
   if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
-    ReportLoadFault(*error);
+    std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
@@ -154,4 +172,18 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pool::Pool pool;
+  try {
+    return Run(argc, argv, pool);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(pool);
+  } catch (const std::length_error&) {
+    ReportNoMemory(pool);
+  }
+  return kPoolFault;
 }
