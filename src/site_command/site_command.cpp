@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -27,19 +26,15 @@ constexpr std::size_t kOptionColumn = 36;
 
 struct Settings {
   std::string out = "site";
+  bool noWait = false;
   std::string title = "Office pool";
   std::optional<std::int64_t> finalTotal;
   analysis::Options analysis;
 };
 
-// The files the command writes, in this order; each is written whole or not at all.
-struct SiteFile {
-  std::string name;
-  std::function<void(std::ostream&)> write;
-};
-
-std::vector<SiteFile> SiteFiles(const pool::Pool& pool, const analysis::Analysis& analysis,
-                                const pages::PageOptions& options) {
+// The files the command writes, in this order, as one set.
+std::vector<console::WholeFile> SiteFiles(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                          const pages::PageOptions& options) {
   return {
       {"index.html", [&](std::ostream& out) { pages::WriteIndexPage(out, pool, analysis, options); }},
       {"pool.json", [&](std::ostream& out) { pages::WritePoolJson(out, pool, analysis, options); }},
@@ -100,6 +95,7 @@ int main(int argc, char** argv) {
   app.add_option("--out", settings.out, "Folder to write the pages into, made when missing")
       ->type_name("DIR")
       ->capture_default_str();
+  app.add_flag("--no-wait", settings.noWait, "Fail at once when another run is writing into the folder");
   app.add_option("--title", settings.title, "Title of the page")->type_name("TEXT")->capture_default_str();
   app.add_option("--final-total", settings.finalTotal,
                  "Points of the final, to order equal totals by the guesses")
@@ -146,12 +142,11 @@ int main(int argc, char** argv) {
     std::cerr << "hooplan-site: " << fault->what << "\n";
     return kWriteFault;
   }
-  for (const SiteFile& file : SiteFiles(pool, analysis, options)) {
-    if (const std::optional<console::Fault> fault =
-            console::WriteWholeFile(settings.out, file.name, file.write)) {
-      std::cerr << "hooplan-site: " << fault->what << "\n";
-      return kWriteFault;
-    }
+  const console::LockWait wait = settings.noWait ? console::LockWait::kNoWait : console::LockWait::kWait;
+  if (const std::optional<console::Fault> fault =
+          console::WriteFileSet(settings.out, SiteFiles(pool, analysis, options), wait)) {
+    std::cerr << "hooplan-site: " << fault->what << "\n";
+    return kWriteFault;
   }
   return 0;
 }
