@@ -1,6 +1,9 @@
 // hooplan-site: reads the pool folder it runs in, exactly as hooplan reads it, and writes the pool's web
 // page and its data files into an output folder. It only reads the pool folder.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/whole_files.h"
@@ -23,6 +27,8 @@ constexpr int kPoolFault = 2;
 constexpr int kWriteFault = 3;
 // Where --help starts the explanation of each option.
 constexpr std::size_t kOptionColumn = 36;
+// The endings of the names of the files written: an --out that ends like them names a file, not a folder.
+constexpr std::array<std::string_view, 3> kFileEndings = {".html", ".json", ".csv"};
 
 struct Settings {
   std::string out = "site";
@@ -74,6 +80,17 @@ CLI::Validator AtLeastOne() {
         return {};
       },
       "");
+}
+
+// True when --out names a file rather than the folder to write into: its last part ends like the name of
+// a file written, in any case, or a file stands there.
+bool NamesAFile(const std::string& out) {
+  std::string last = out.substr(0, out.find_last_not_of('/') + 1);
+  last.erase(0, last.find_last_of('/') + 1);
+  std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return std::tolower(c); });
+  return std::any_of(kFileEndings.begin(), kFileEndings.end(),
+                     [&](std::string_view ending) { return last.ends_with(ending); }) ||
+         console::IsOtherThanFolder(out);
 }
 
 void ReportLoadFault(const console::Fault& error) {
@@ -128,6 +145,12 @@ int main(int argc, char** argv) {
   pages::PageOptions options{settings.title, {}, settings.finalTotal};
   if (!PageDate(options.date)) {
     std::cerr << "hooplan-site: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
+    return kBadOptions;
+  }
+
+  if (NamesAFile(settings.out)) {
+    std::cerr << "hooplan-site: --out " << settings.out
+              << " names a file: --out names the folder to write the pages into\n";
     return kBadOptions;
   }
 

@@ -1,5 +1,5 @@
 // How hooplan-site writes its output folder: the files of one run as one set under a lock on the folder,
-// and temporary files that follow no link and block on nothing.
+// an --out that names a file refused, and temporary files that follow no link and block on nothing.
 import { spawn, spawnSync } from "node:child_process";
 import { once } from "node:events";
 import {
@@ -85,6 +85,27 @@ describe("the files of one run form one set", () => {
     holder.stdin.end();
     assert.equal((await waiting.ended).status, 0);
     assert.deepEqual(titles(site), { index: "After", entry: "After", json: "After" });
+  });
+});
+
+describe("--out", () => {
+  test("naming a file rather than a folder is refused with status 1, and nothing is made", () => {
+    const pool = copyExample("season", scratch.folder, "out");
+    writeFileSync(join(pool, "notes"), "not a folder\n");
+    const poolFiles = readdirSync(pool).sort();
+    const files = ["site/index.html", "pool.json", "standings.csv", "Page.HTML", "site/entry.html/", "HOOPLAN.DAT", "notes"];
+    for (const out of files) {
+      const run = runSite(pool, ["--out", out]);
+      assert.equal(run.status, 1, out);
+      assert.deepEqual(
+        run.stderr.split("\n"),
+        [`hooplan-site: --out ${out} names a file: --out names the folder to write the pages into`, ""],
+        out,
+      );
+    }
+    assert.deepEqual(readdirSync(pool).sort(), poolFiles);
+    const site = writeSite(pool, ["--out", "public_html"]);
+    assert.deepEqual(readdirSync(site).sort(), SITE_FILES);
   });
 });
 
