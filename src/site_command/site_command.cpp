@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
 
+  // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
+  // files whole, instead of killing the program in the middle of a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const std::optional<console::Fault> fault = console::MakeFolder(settings.out)) {
     std::cerr << "hooplan-site: " << fault->what << "\n";
     return kWriteFault;

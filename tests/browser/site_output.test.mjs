@@ -1,5 +1,6 @@
 // How hooplan-site writes its output folder: the files of one run as one set under a lock on the folder,
-// an --out that names a file refused, and temporary files that follow no link and block on nothing.
+// an --out that names a file refused, temporary files that follow no link and block on nothing, and a
+// limit on the size of files that ends the run with the message and the earlier files whole.
 import { spawn, spawnSync } from "node:child_process";
 import { once } from "node:events";
 import {
@@ -160,5 +161,21 @@ describe("temporary files", () => {
     assert.deepEqual(readdirSync(site).sort(), [...SITE_FILES, ...kept].sort());
     assert.equal(readlinkSync(join(site, ".standings.csv.99.partial")), victim);
     assert.equal(readFileSync(victim, "utf8"), "kept as it was\n");
+  });
+});
+
+describe("a limit on the size of files", () => {
+  test("ends the run with status 3 and the message, the earlier files whole and no temporary left", () => {
+    const pool = copyExample("season", scratch.folder, "limit");
+    const site = writeSite(pool, ["--title", "Before"]);
+    const before = contents(site);
+    // In blocks of 1024 bytes: less than index.html, the first file written.
+    const run = runThroughBash(pool, "ulimit -f 32", ["--title", "After"]);
+    assert.equal(run.status, 3, `${run.signal ?? ""} ${run.stderr}`);
+    const lines = run.stderr.split("\n");
+    assert.equal(lines.length, 2, run.stderr);
+    assert.match(lines[0], /^hooplan-site: cannot write site\/\.index\.html\.\d+\.1\.partial: File too large$/);
+    assert.deepEqual(contents(site), before);
+    assert.deepEqual(readdirSync(site).sort(), SITE_FILES);
   });
 });
