@@ -173,7 +173,8 @@ std::optional<Fault> LockFolder(int folder, const std::string& name, LockWait wa
       continue;
     if (errno == EWOULDBLOCK)
       return Fault{name, 0, "another run is writing into the folder " + name, 0};
-    return FaultOf(name, "cannot lock the folder " + name, errno);
+    const int code = errno;
+    return FaultOf(name, "cannot lock the folder " + name, code);
   }
   return std::nullopt;
 }
@@ -189,8 +190,9 @@ std::optional<Fault> WriteTemporary(int folder, const std::string& folderName, c
     name = start + std::to_string(attempt) + std::string(kPartialEnd);
     fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (fd < 0 && errno != EEXIST) {
+      const int code = errno;
       const std::filesystem::path path = std::filesystem::path(folderName) / name;
-      return FaultOf(path, "cannot create " + path.string(), errno);
+      return FaultOf(path, "cannot create " + path.string(), code);
     }
   }
   Descriptor out(fd);
@@ -203,8 +205,10 @@ std::optional<Fault> WriteTemporary(int folder, const std::string& folderName, c
   if (!stream)
     return FaultOf(path, "cannot write " + path.string(), buffer.Error());
   // The new file is on the disk before it takes the old one's place, so that a power cut leaves either.
-  if (fsync(fd) != 0 || !out.Close())
-    return FaultOf(path, "cannot write " + path.string(), errno);
+  if (fsync(fd) != 0 || !out.Close()) {
+    const int code = errno;
+    return FaultOf(path, "cannot write " + path.string(), code);
+  }
   return std::nullopt;
 }
 
@@ -229,8 +233,10 @@ bool IsOtherThanFolder(const std::string& path) {
 std::optional<Fault> WriteFileSet(const std::string& folder, const std::vector<WholeFile>& files,
                                   LockWait wait) {
   Descriptor handle(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.Get() < 0)
-    return FaultOf(folder, "cannot open the folder " + folder, errno);
+  if (handle.Get() < 0) {
+    const int code = errno;
+    return FaultOf(folder, "cannot open the folder " + folder, code);
+  }
   if (std::optional<Fault> fault = LockFolder(handle.Get(), folder, wait))
     return fault;
   RemoveLeftovers(handle.Get(), files);
@@ -241,16 +247,19 @@ std::optional<Fault> WriteFileSet(const std::string& folder, const std::vector<W
   }
   for (std::size_t index = 0; index < files.size(); ++index) {
     if (renameat(handle.Get(), temporaries[index].c_str(), handle.Get(), files[index].name.c_str()) != 0) {
+      const int code = errno;
       const std::filesystem::path partial = std::filesystem::path(folder) / temporaries[index];
       return FaultOf(partial,
                      "cannot rename " + partial.string() + " to " +
                          (std::filesystem::path(folder) / files[index].name).string(),
-                     errno);
+                     code);
     }
     temporaries.Placed(index);
   }
-  if (fsync(handle.Get()) != 0)
-    return FaultOf(folder, "cannot sync the folder " + folder, errno);
+  if (fsync(handle.Get()) != 0) {
+    const int code = errno;
+    return FaultOf(folder, "cannot sync the folder " + folder, code);
+  }
   return std::nullopt;
 }
 
