@@ -1,18 +1,22 @@
 // hooplan-site: reads the pool folder it runs in, exactly as hooplan reads it, and writes the pool's web
 // page and its data files into an output folder. It only reads the pool folder.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/whole_files.h"
@@ -27,22 +31,20 @@ constexpr int kPoolFault = 2;
 constexpr int kWriteFault = 3;
 // Where --help starts the explanation of each option.
 constexpr std::size_t kOptionColumn = 36;
+// The endings of the names of the files written: an --out that ends like them names a file, not a folder.
+constexpr std::array<std::string_view, 3> kFileEndings = {".html", ".json", ".csv"};
 
 struct Settings {
   std::string out = "site";
+  bool noWait = false;
   std::string title = "Office pool";
   std::optional<std::int64_t> finalTotal;
   analysis::Options analysis;
 };
 
-// The files the command writes, in this order; each is written whole or not at all.
-struct SiteFile {
-  std::string name;
-  std::function<void(std::ostream&)> write;
-};
-
-std::vector<SiteFile> SiteFiles(const pool::Pool& pool, const analysis::Analysis& analysis,
-                                const pages::PageOptions& options) {
+// The files the command writes, in this order, as one set.
+std::vector<console::WholeFile> SiteFiles(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                          const pages::PageOptions& options) {
   return {
       {"index.html", [&](std::ostream& out) { pages::WriteIndexPage(out, pool, analysis, options); }},
       {"pool.json", [&](std::ostream& out) { pages::WritePoolJson(out, pool, analysis, options); }},
@@ -105,6 +107,17 @@ void ReportNoMemory(const pool::Pool& pool) {
   std::cerr << "\n";
 }
 
+// True when --out names a file rather than the folder to write into: its last part ends like the name of
+// a file written, in any case, or a file stands there.
+bool NamesAFile(const std::string& out) {
+  std::string last = out.substr(0, out.find_last_not_of('/') + 1);
+  last.erase(0, last.find_last_of('/') + 1);
+  std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return std::tolower(c); });
+  return std::any_of(kFileEndings.begin(), kFileEndings.end(),
+                     [&](std::string_view ending) { return last.ends_with(ending); }) ||
+         console::IsOtherThanFolder(out);
+}
+
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
 int Run(int argc, char** argv, pool::Pool& pool) {
   Settings settings;
@@ -116,6 +129,7 @@ int Run(int argc, char** argv, pool::Pool& pool) {
   app.add_option("--out", settings.out, "Folder to write the pages into, made when missing")
       ->type_name("DIR")
       ->capture_default_str();
+  app.add_flag("--no-wait", settings.noWait, "Fail at once when another run is writing into the folder");
   app.add_option("--title", settings.title, "Title of the page")->type_name("TEXT")->capture_default_str();
   app.add_option("--final-total", settings.finalTotal,
                  "Points of the final, to order equal totals by the guesses")
@@ -154,22 +168,29 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     return kBadOptions;
   }
 
+  if (NamesAFile(settings.out)) {
+    std::cerr << "hooplan-site: --out " << settings.out
+              << " names a file: --out names the folder to write the pages into\n";
+    return kBadOptions;
+  }
   if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
 
+  // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
+  // files whole, instead of killing the program in the middle of a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const std::optional<console::Fault> fault = console::MakeFolder(settings.out)) {
     std::cerr << "hooplan-site: " << fault->what << "\n";
     return kWriteFault;
   }
-  for (const SiteFile& file : SiteFiles(pool, analysis, options)) {
-    if (const std::optional<console::Fault> fault =
-            console::WriteWholeFile(settings.out, file.name, file.write)) {
-      std::cerr << "hooplan-site: " << fault->what << "\n";
-      return kWriteFault;
-    }
+  const console::LockWait wait = settings.noWait ? console::LockWait::kNoWait : console::LockWait::kWait;
+  if (const std::optional<console::Fault> fault =
+          console::WriteFileSet(settings.out, SiteFiles(pool, analysis, options), wait)) {
+    std::cerr << "hooplan-site: " << fault->what << "\n";
+    return kWriteFault;
   }
   return 0;
 }
