@@ -162,6 +162,38 @@ TEST_F(ResultsEntryTest, ALinkLeftUnderTheTemporaryNameIsNotWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("ROUND2.DAT")));
 }
 
+// A results file kept elsewhere behind an absolute link, not entered yet: the round is written to the file
+// the link leads to, the link stays and the next load reads the round through it.
+TEST_F(ResultsEntryTest, TheRoundIsWrittenToTheFileThatTheLinkLeadsTo) {
+  std::filesystem::create_directory("kept");
+  const std::filesystem::path kept = std::filesystem::absolute("kept/round1");
+  std::filesystem::create_symlink(kept, "ROUND1.DAT");
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  EXPECT_TRUE(RunFlag);
+  EXPECT_EQ(LastRound, 1);
+  EXPECT_EQ(std::filesystem::read_symlink("ROUND1.DAT"), kept);
+  EXPECT_EQ(Count(ReadFile(kept), "\r\n"), 32u);
+  EXPECT_FALSE(FileExists("ROUND1.TMP"));
+  EXPECT_FALSE(FileExists("kept/round1.TMP"));
+}
+
+// A link into a folder that does not exist fails before the first game, as the file that cannot be
+// created.
+TEST_F(ResultsEntryTest, ALinkIntoAMissingFolderShowsNoGameAndEndsTheSession) {
+  std::filesystem::create_symlink("missing/ROUND1.DAT", "ROUND1.DAT");
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  EXPECT_TRUE(console::KeysLeft());
+  const std::vector<std::string> expected = {"", "", "  Unable to open file ROUND1.DAT due to error 2", ""};
+  EXPECT_EQ(ScreenLines(1, 4), expected);
+  EXPECT_EQ(ScreenLines(5, 25), std::vector<std::string>(21));
+  EXPECT_FALSE(RunFlag);
+  EXPECT_EQ(LastRound, 0);
+  EXPECT_EQ(std::filesystem::read_symlink("ROUND1.DAT"), "missing/ROUND1.DAT");
+  EXPECT_FALSE(FileExists("ROUND1.TMP"));
+}
+
 // As an ordinary user, with the entry's keys queued; exits 0 when the session goes on with the round
 // entered, or, with no keys, when it ends before the first game with the failed create of the file.
 [[noreturn]] void EnterResultsAsUnprivilegedUser(const std::string& keys, const std::string& failure) {

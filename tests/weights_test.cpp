@@ -161,6 +161,40 @@ TEST_F(WeightsTest, TheNewWeightsKeepThePermissionsOwnerAndGroupOfTheFile) {
   EXPECT_EQ(status.st_gid, root ? kGroup : getegid());
 }
 
+// WEIGHTS.DAT kept elsewhere, behind a chain of two links: the links stay, and the file at the end of the
+// chain is replaced whole by the new weights, so that a second name of the old file keeps the old ones.
+TEST_F(WeightsTest, TheNewWeightsReplaceTheFileThatTheLinksLeadTo) {
+  const std::string old = "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
+  std::filesystem::create_directory("kept");
+  WriteFile("kept/weights", old);
+  std::filesystem::create_hard_link("kept/weights", "kept/weights.old");
+  std::filesystem::create_symlink("weights", "kept/current");
+  std::filesystem::create_symlink("kept/current", "WEIGHTS.DAT");
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  EXPECT_TRUE(RunFlag);
+  EXPECT_EQ(std::filesystem::read_symlink("WEIGHTS.DAT"), "kept/current");
+  EXPECT_EQ(std::filesystem::read_symlink("kept/current"), "weights");
+  EXPECT_EQ(ReadFile("kept/weights"), "2\r\n2\r\n2\r\n2\r\n2\r\n2\r\n");
+  EXPECT_EQ(ReadFile("kept/weights.old"), old);
+  EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
+  EXPECT_FALSE(FileExists("kept/weights.TMP"));
+}
+
+// A link into a folder that does not exist fails before the first question, as the file that cannot be
+// created, and stays as it was.
+TEST_F(WeightsTest, ALinkIntoAMissingFolderEndsTheSessionBeforeTheFirstQuestion) {
+  std::filesystem::create_symlink("missing/WEIGHTS.DAT", "WEIGHTS.DAT");
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  EXPECT_TRUE(console::KeysLeft());
+  EXPECT_FALSE(RunFlag);
+  EXPECT_EQ(ScreenLines(1, 4),
+            (std::vector<std::string>{"", "  Unable to open file WEIGHTS.DAT due to error 2", "", ""}));
+  EXPECT_EQ(std::filesystem::read_symlink("WEIGHTS.DAT"), "missing/WEIGHTS.DAT");
+  EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
+}
+
 class WeightsFileDeathTest : public WeightsTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(WeightsFileDeathTest, ValueThatIsNoWeightIsTheBadNumberError) {

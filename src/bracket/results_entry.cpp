@@ -26,6 +26,6 @@ void EnterResults() {
     console::WriteLine(file, pool::TeamNameLine(winner));
     console::Flush(file);
   }
-  console::ReplaceWithWritten(file, RoundFileNames[round]);
+  console::ReplaceWithWritten(file);
   LoadAllRounds();
 }

@@ -67,7 +67,7 @@ void ModifyWeights() {
     console::WriteNumber(file, Weights[round]);
     console::WriteLineEnd(file);
   }
-  console::ReplaceWithWritten(file, pool::kWeightsFileName);
+  console::ReplaceWithWritten(file);
 }
 
 void LoadWeights() {
