@@ -14,7 +14,7 @@ void EnterResults() {
   if (!console::CreateReplacement(file, RoundFileNames[round], error)) {
     WriteUnableToOpen(RoundFileNames[round], error);
     console::LineEnd();
-    RunFlag = false;
+    EndSessionOnFailure();
     return;
   }
   const auto& previous = BracketTable[round - 1];

@@ -85,7 +85,7 @@ void LoadRound(int round) {
       case pool::RowFault::Kind::kReadFailed:
         console::RunTimeError(fault->error);
     }
-    RunFlag = false;
+    EndSessionOnFailure();
   }
   console::CloseTextFile(file);
 }
@@ -96,7 +96,7 @@ void LoadAllRounds() {
       LoadRound(round);
   }
   if (LastRound < 0) {
-    RunFlag = false;
+    EndSessionOnFailure();
     console::WriteLine("HOOPLAN is missing a critical file that came with");
     console::WriteLine("the program - please check your distribution again.");
     console::WriteLine("Also, HOOPLAN must run from the same directory where");

@@ -147,7 +147,7 @@ void ImportExchangeFile(const std::string& fileName) {
       } else {
         console::WriteLine("Could not create a new picks file");
       }
-      RunFlag = false;
+      EndSessionOnFailure();
     }
   } else {
     WriteSkipping(fileName, " - it is screwed up");

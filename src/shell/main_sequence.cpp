@@ -1,11 +1,52 @@
 // The program's main sequence.
+#include <string_view>
+
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "session/session.h"
 #include "shell/shell.h"
 
+namespace {
+
+// The exit status of a session that ended because an operation could not go on.
+constexpr int kFailureStatus = 1;
+
+constexpr std::string_view kHelpArgument = "--help";
+constexpr std::string_view kVersionArgument = "--version";
+constexpr std::string_view kUsage =
+    "Usage: hooplan [/debug]\n"
+    "Runs the office pool whose files are in the current folder, on the whole terminal.\n"
+    "  /debug     show progress messages while the files are loaded and scored\n"
+    "  --help     show this and end\n"
+    "  --version  show the version and end\n"
+    "Exit status: 0 when the session ends at the main menu, 1 when it ends because an operation\n"
+    "could not go on, otherwise the error code of a failed read or write.\n";
+
+// The usage or the version on standard output when the command line asks for one of them (the first
+// such argument counts); false when it asks for neither.
+bool ShowInformation() {
+  for (const std::string& argument : console::CommandLineArguments()) {
+    if (argument != kHelpArgument && argument != kVersionArgument)
+      continue;
+    console::TextWriter output;
+    console::OpenStandardOutput(output);
+    if (argument == kHelpArgument) {
+      console::WriteText(output, kUsage);
+    } else {
+      console::WriteText(output, "hooplan " HOOPLAN_VERSION "\n");
+    }
+    console::CloseTextFile(output);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
   console::SetCommandLine(argc, argv);
+  if (ShowInformation())
+    return 0;
   console::Start();
   StartUp();
   LoadAllRounds();
@@ -17,5 +58,5 @@ int RunProgram(int argc, char** argv) {
     MainMenu();
   console::ClearScreen();
   console::Finish();
-  return 0;
+  return FailureFlag ? kFailureStatus : 0;
 }
