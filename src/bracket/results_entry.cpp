@@ -7,8 +7,11 @@
 
 void EnterResults() {
   console::ClearScreen();
-  const int round = LastRound + 1;
   console::LineEnd();
+  // A round is entered only on the winners that the files hold now: after a change it is offered again.
+  if (!LoadedRoundsUnchanged())
+    return;
+  const int round = LastRound + 1;
   console::TextWriter file;
   int error;
   if (!console::CreateReplacement(file, RoundFileNames[round], error)) {
@@ -25,6 +28,12 @@ void EnterResults() {
     // appears only whole, so an entry cut off leaves the pool as it was.
     console::WriteLine(file, pool::TeamNameLine(winner));
     console::Flush(file);
+  }
+  // The earlier rounds may have changed while the games were chosen; the new round would then contradict
+  // them.
+  if (!LoadedRoundsUnchanged()) {
+    console::DiscardReplacement(file);
+    return;
   }
   console::ReplaceWithWritten(file);
   LoadAllRounds();

@@ -208,6 +208,25 @@ void Flush(TextWriter& writer);
 // Flushes and closes; with durable set the file also reaches the disk before the close.
 void CloseTextFile(TextWriter& writer, bool durable = false);
 
+// Closes the replacement writer and removes the new version: the file stays as it is.
+void DiscardReplacement(TextWriter& writer);
+
+// What a file held when it was read: its size, its modification time and a digest of its bytes, so that a
+// later look tells whether it still holds the same.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t digest = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file open in the reader, taken through the reader's own descriptor without moving
+// the reading; a failed read is the run-time error.
+FileStamp StampOf(const TextReader& reader);
+// The stamp of the file under the name as it is now; none when it cannot be opened for reading (as
+// OpenTextFile opens it).
+std::optional<FileStamp> StampFile(const std::string& name);
+
 bool DeleteFile(const std::string& name, int& error);
 // Makes the entries of the folder (the current directory: ".") reach the disk, so that a file made there
 // survives a power cut that keeps a later change.

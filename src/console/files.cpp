@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen_state.h"
@@ -160,6 +161,32 @@ bool EndsWithoutLineEnd(int fd) {
   if (size < status.st_size && ftruncate(fd, size) != 0)
     RunTimeError(errno);
   return size > 0 && last != '\n';
+}
+
+// The digest of a file's bytes: 64-bit FNV-1a, which tells apart the versions of a file that differ.
+constexpr std::uint64_t kDigestStart = 14695981039346656037u;
+constexpr std::uint64_t kDigestPrime = 1099511628211u;
+constexpr std::size_t kStampBlock = std::size_t{64} << 10;
+
+FileStamp StampOfDescriptor(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0)
+    RunTimeError(errno);
+  FileStamp stamp{static_cast<std::uint64_t>(status.st_size), status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
+                  kDigestStart};
+  std::vector<unsigned char> block(kStampBlock);
+  for (off_t offset = 0;;) {
+    const ssize_t read = pread(fd, block.data(), block.size(), offset);
+    if (read < 0 && errno == EINTR)
+      continue;
+    if (read < 0)
+      RunTimeError(errno);
+    if (read == 0)
+      return stamp;
+    for (ssize_t i = 0; i < read; ++i)
+      stamp.digest = (stamp.digest ^ block[static_cast<std::size_t>(i)]) * kDigestPrime;
+    offset += read;
+  }
 }
 
 }  // namespace
@@ -397,6 +424,32 @@ void SyncFolder(const std::string& folder) {
     RunTimeError(errno);
   if (close(fd) != 0)
     RunTimeError(errno);
+}
+
+void DiscardReplacement(TextWriter& writer) {
+  const std::string temporary = ReplacementName(writer.replaced);
+  CloseTextFile(writer);
+  if (unlink(temporary.c_str()) != 0)
+    RunTimeError(errno);
+}
+
+FileStamp StampOf(const TextReader& reader) {
+  return StampOfDescriptor(reader.fd);
+}
+
+std::optional<FileStamp> StampFile(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  int error;
+  if (!detail::IsRegularFile(fd, error)) {
+    close(fd);
+    return std::nullopt;
+  }
+  const FileStamp stamp = StampOfDescriptor(fd);
+  if (close(fd) != 0)
+    RunTimeError(errno);
+  return stamp;
 }
 
 bool DeleteFile(const std::string& name, int& error) {
