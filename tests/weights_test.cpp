@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,25 @@ TEST_F(WeightsTest, ALinkIntoAMissingFolderEndsTheSessionBeforeTheFirstQuestion)
             (std::vector<std::string>{"", "  Unable to open file WEIGHTS.DAT due to error 2", "", ""}));
   EXPECT_EQ(std::filesystem::read_symlink("WEIGHTS.DAT"), "missing/WEIGHTS.DAT");
   EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
+}
+
+// A link to a pipe, which a reader holds open: the pipe is no file that a new version could replace, so W
+// fails before the first question and leaves the pipe where it is.
+TEST_F(WeightsTest, ALinkToSomethingOtherThanAFileEndsTheSessionBeforeTheFirstQuestion) {
+  std::filesystem::create_directory("kept");
+  ASSERT_EQ(mkfifo("kept/pipe", 0600), 0);
+  const int reader = open("kept/pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_symlink("kept/pipe", "WEIGHTS.DAT");
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  close(reader);
+  EXPECT_TRUE(console::KeysLeft());
+  EXPECT_FALSE(RunFlag);
+  EXPECT_EQ(console::ScreenLine(2),
+            "  Unable to open file WEIGHTS.DAT due to error " + std::to_string(EPERM));
+  EXPECT_TRUE(std::filesystem::is_fifo("kept/pipe"));
+  EXPECT_FALSE(FileExists("kept/pipe.TMP"));
 }
 
 class WeightsFileDeathTest : public WeightsTest, public testing::WithParamInterface<const char*> {};
