@@ -162,6 +162,117 @@ TEST_F(ResultsEntryTest, ALinkLeftUnderTheTemporaryNameIsNotWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("ROUND2.DAT")));
 }
 
+// A results file kept elsewhere behind an absolute link, not entered yet: the round is written to the file
+// the link leads to, the link stays and the next load reads the round through it.
+TEST_F(ResultsEntryTest, TheRoundIsWrittenToTheFileThatTheLinkLeadsTo) {
+  std::filesystem::create_directory("kept");
+  const std::filesystem::path kept = std::filesystem::absolute("kept/round1");
+  std::filesystem::create_symlink(kept, "ROUND1.DAT");
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  EXPECT_TRUE(RunFlag);
+  EXPECT_EQ(LastRound, 1);
+  EXPECT_EQ(std::filesystem::read_symlink("ROUND1.DAT"), kept);
+  EXPECT_EQ(Count(ReadFile(kept), "\r\n"), 32u);
+  EXPECT_FALSE(FileExists("ROUND1.TMP"));
+  EXPECT_FALSE(FileExists("kept/round1.TMP"));
+}
+
+// A link into a folder that does not exist fails before the first game, as the file that cannot be
+// created.
+TEST_F(ResultsEntryTest, ALinkIntoAMissingFolderShowsNoGameAndEndsTheSession) {
+  std::filesystem::create_symlink("missing/ROUND1.DAT", "ROUND1.DAT");
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  EXPECT_TRUE(console::KeysLeft());
+  const std::vector<std::string> expected = {"", "", "  Unable to open file ROUND1.DAT due to error 2", ""};
+  EXPECT_EQ(ScreenLines(1, 4), expected);
+  EXPECT_EQ(ScreenLines(5, 25), std::vector<std::string>(21));
+  EXPECT_FALSE(RunFlag);
+  EXPECT_EQ(LastRound, 0);
+  EXPECT_EQ(std::filesystem::read_symlink("ROUND1.DAT"), "missing/ROUND1.DAT");
+  EXPECT_FALSE(FileExists("ROUND1.TMP"));
+}
+
+// Files of the bracket changed by hand while the program runs, before menu R: the change is told on one
+// line, everything is read again, no round is written, and the menu offers the round of the files as
+// they are now.
+struct ChangedFilesCase {
+  const char* what;
+  const char* file;
+  void (*change)();
+  int lastRound;          // after the new reading
+  const char* firstTeam;  // slot 1 of round 1 after it
+};
+
+void KeepingTheTime(void (*change)()) {
+  const auto time = std::filesystem::last_write_time("ROUND1.DAT");
+  change();
+  std::filesystem::last_write_time("ROUND1.DAT", time);
+}
+
+class ChangedFilesTest : public ResultsEntryTest, public testing::WithParamInterface<ChangedFilesCase> {};
+
+TEST_P(ChangedFilesTest, TheChangeIsToldAndTheFilesAreReadAgainBeforeAnyRoundIsWritten) {
+  console::QueueKeys(std::string(32, '1'));
+  EnterResults();
+  ASSERT_EQ(LastRound, 1);
+  GetParam().change();
+  console::QueueKeys(std::string(16, '1'));
+  EnterResults();
+  EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{"",
+                                                         std::string("  ") + GetParam().file +
+                                                             " has changed since it was read: the "
+                                                             "results are read again.",
+                                                         ""}));
+  EXPECT_TRUE(console::KeysLeft());
+  EXPECT_TRUE(RunFlag);
+  EXPECT_FALSE(FileExists("ROUND2.DAT"));
+  EXPECT_FALSE(FileExists("ROUND2.TMP"));
+  EXPECT_EQ(LastRound, GetParam().lastRound);
+  EXPECT_EQ(BracketTable[1][1], GetParam().firstTeam);
+  // Read afresh, the files are taken as they are: the next entry goes through.
+  console::UseMemoryScreen();
+  const int next = LastRound + 1;
+  console::QueueKeys(std::string(pool::GamesInRound(next), '1'));
+  EnterResults();
+  EXPECT_FALSE(console::KeysLeft());
+  EXPECT_EQ(LastRound, next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedFilesTest,
+    testing::Values(ChangedFilesCase{"same_size_and_time", "ROUND1.DAT",
+                                     [] {
+                                       KeepingTheTime([] {
+                                         std::string text = ReadFile("ROUND1.DAT");
+                                         text.replace(text.find("Team 01"), 7, "Team 02");
+                                         WriteFile("ROUND1.DAT", text);
+                                       });
+                                     },
+                                     1, "Team 02"},
+                    ChangedFilesCase{"only_touched", "ROUND1.DAT",
+                                     [] {
+                                       std::filesystem::last_write_time(
+                                           "ROUND1.DAT", std::filesystem::last_write_time("ROUND1.DAT") -
+                                                             std::chrono::hours(1));
+                                     },
+                                     1, "Team 01"},
+                    ChangedFilesCase{"removed", "ROUND1.DAT", [] { std::filesystem::remove("ROUND1.DAT"); },
+                                     0, ""},
+                    ChangedFilesCase{"field_changed", "FIELD.DAT",
+                                     [] {
+                                       std::vector<std::string> field = TestField();
+                                       field[0] = "New Team";
+                                       WriteLines("FIELD.DAT", field);
+                                       std::vector<std::string> winners;
+                                       for (int game = 1; game <= 32; ++game)
+                                         winners.push_back(field[2 * game - 2]);
+                                       WriteLines("ROUND1.DAT", winners);
+                                     },
+                                     1, "New Team"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 // As an ordinary user, with the entry's keys queued; exits 0 when the session goes on with the round
 // entered, or, with no keys, when it ends before the first game with the failed create of the file.
 [[noreturn]] void EnterResultsAsUnprivilegedUser(const std::string& keys, const std::string& failure) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +160,59 @@ TEST_F(WeightsTest, TheNewWeightsKeepThePermissionsOwnerAndGroupOfTheFile) {
   ASSERT_EQ(stat("WEIGHTS.DAT", &status), 0);
   EXPECT_EQ(status.st_uid, root ? kOwner : geteuid());
   EXPECT_EQ(status.st_gid, root ? kGroup : getegid());
+}
+
+// WEIGHTS.DAT kept elsewhere, behind a chain of two links: the links stay, and the file at the end of the
+// chain is replaced whole by the new weights, so that a second name of the old file keeps the old ones.
+TEST_F(WeightsTest, TheNewWeightsReplaceTheFileThatTheLinksLeadTo) {
+  const std::string old = "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
+  std::filesystem::create_directory("kept");
+  WriteFile("kept/weights", old);
+  std::filesystem::create_hard_link("kept/weights", "kept/weights.old");
+  std::filesystem::create_symlink("weights", "kept/current");
+  std::filesystem::create_symlink("kept/current", "WEIGHTS.DAT");
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  EXPECT_TRUE(RunFlag);
+  EXPECT_EQ(std::filesystem::read_symlink("WEIGHTS.DAT"), "kept/current");
+  EXPECT_EQ(std::filesystem::read_symlink("kept/current"), "weights");
+  EXPECT_EQ(ReadFile("kept/weights"), "2\r\n2\r\n2\r\n2\r\n2\r\n2\r\n");
+  EXPECT_EQ(ReadFile("kept/weights.old"), old);
+  EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
+  EXPECT_FALSE(FileExists("kept/weights.TMP"));
+}
+
+// A link into a folder that does not exist fails before the first question, as the file that cannot be
+// created, and stays as it was.
+TEST_F(WeightsTest, ALinkIntoAMissingFolderEndsTheSessionBeforeTheFirstQuestion) {
+  std::filesystem::create_symlink("missing/WEIGHTS.DAT", "WEIGHTS.DAT");
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  EXPECT_TRUE(console::KeysLeft());
+  EXPECT_FALSE(RunFlag);
+  EXPECT_EQ(ScreenLines(1, 4),
+            (std::vector<std::string>{"", "  Unable to open file WEIGHTS.DAT due to error 2", "", ""}));
+  EXPECT_EQ(std::filesystem::read_symlink("WEIGHTS.DAT"), "missing/WEIGHTS.DAT");
+  EXPECT_FALSE(FileExists("WEIGHTS.TMP"));
+}
+
+// A link to a pipe, which a reader holds open: the pipe is no file that a new version could replace, so W
+// fails before the first question and leaves the pipe where it is.
+TEST_F(WeightsTest, ALinkToSomethingOtherThanAFileEndsTheSessionBeforeTheFirstQuestion) {
+  std::filesystem::create_directory("kept");
+  ASSERT_EQ(mkfifo("kept/pipe", 0600), 0);
+  const int reader = open("kept/pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_symlink("kept/pipe", "WEIGHTS.DAT");
+  console::QueueKeys("2\n2\n2\n2\n2\n2\n");
+  ModifyWeights();
+  close(reader);
+  EXPECT_TRUE(console::KeysLeft());
+  EXPECT_FALSE(RunFlag);
+  EXPECT_EQ(console::ScreenLine(2),
+            "  Unable to open file WEIGHTS.DAT due to error " + std::to_string(EPERM));
+  EXPECT_TRUE(std::filesystem::is_fifo("kept/pipe"));
+  EXPECT_FALSE(FileExists("kept/pipe.TMP"));
 }
 
 class WeightsFileDeathTest : public WeightsTest, public testing::WithParamInterface<const char*> {};

@@ -28,6 +28,10 @@ void FillRoundFileNames();
 void LoadRound(int round);
 // Reads the field and every results file that exists, checking each winner against its game.
 void LoadAllRounds();
+// Whether the field and the results files of the rounds entered still hold what LoadAllRounds read from
+// them. When one does not, says so on one line of a cleared screen and reads them all again, from an
+// empty bracket.
+bool LoadedRoundsUnchanged();
 
 // What the game chooser returns when the user backs out with Escape.
 extern const TeamName EscapeMark;

@@ -7,14 +7,17 @@
 
 void EnterResults() {
   console::ClearScreen();
-  const int round = LastRound + 1;
   console::LineEnd();
+  // A round is entered only on the winners that the files hold now: after a change it is offered again.
+  if (!LoadedRoundsUnchanged())
+    return;
+  const int round = LastRound + 1;
   console::TextWriter file;
   int error;
   if (!console::CreateReplacement(file, RoundFileNames[round], error)) {
     WriteUnableToOpen(RoundFileNames[round], error);
     console::LineEnd();
-    RunFlag = false;
+    EndSessionOnFailure();
     return;
   }
   const auto& previous = BracketTable[round - 1];
@@ -26,6 +29,12 @@ void EnterResults() {
     console::WriteLine(file, pool::TeamNameLine(winner));
     console::Flush(file);
   }
-  console::ReplaceWithWritten(file, RoundFileNames[round]);
+  // The earlier rounds may have changed while the games were chosen; the new round would then contradict
+  // them.
+  if (!LoadedRoundsUnchanged()) {
+    console::DiscardReplacement(file);
+    return;
+  }
+  console::ReplaceWithWritten(file);
   LoadAllRounds();
 }

@@ -11,6 +11,9 @@ std::int8_t LastRound = -1;
 
 namespace {
 
+// What each results file held when LoadRound last read it; none for one that it could not open.
+std::array<std::optional<console::FileStamp>, pool::kRounds + 1> loadedStamps;
+
 void WriteInconsistency(int round, int game, const TeamName& winner) {
   const auto& previous = BracketTable[round - 1];
   console::LineEnd();
@@ -56,6 +59,7 @@ void LoadRound(int round) {
   console::TextReader file;
   int error;
   if (!console::OpenTextFile(file, RoundFileNames[round], error)) {
+    loadedStamps[round].reset();
     if (DebugFlag) {
       console::WriteText("  Results for round ");
       console::WriteNumber(round);
@@ -63,6 +67,7 @@ void LoadRound(int round) {
     }
     return;
   }
+  loadedStamps[round] = console::StampOf(file);
   LastRound = static_cast<std::int8_t>(round);
   if (DebugFlag) {
     console::WriteText("  Results for round ");
@@ -85,7 +90,7 @@ void LoadRound(int round) {
       case pool::RowFault::Kind::kReadFailed:
         console::RunTimeError(fault->error);
     }
-    RunFlag = false;
+    EndSessionOnFailure();
   }
   console::CloseTextFile(file);
 }
@@ -96,11 +101,29 @@ void LoadAllRounds() {
       LoadRound(round);
   }
   if (LastRound < 0) {
-    RunFlag = false;
+    EndSessionOnFailure();
     console::WriteLine("HOOPLAN is missing a critical file that came with");
     console::WriteLine("the program - please check your distribution again.");
     console::WriteLine("Also, HOOPLAN must run from the same directory where");
     console::WriteLine("all its data files are.");
     WaitForKey();
   }
+}
+
+bool LoadedRoundsUnchanged() {
+  for (int round = 0; round <= LastRound; ++round) {
+    if (console::StampFile(RoundFileNames[round]) == loadedStamps[round])
+      continue;
+    console::ClearScreen();
+    console::LineEnd();
+    console::WriteText("  ");
+    console::WriteText(RoundFileNames[round]);
+    console::WriteLine(" has changed since it was read: the results are read again.");
+    LastRound = -1;
+    for (auto& row : BracketTable)
+      row.fill(TeamName());
+    LoadAllRounds();
+    return false;
+  }
+  return true;
 }

@@ -166,6 +166,8 @@ struct TextWriter {
   Target target = Target::kNone;
   int fd = -1;
   std::string pending;
+  // Of a replacement (CreateReplacement): the file that it is to replace, links followed.
+  std::string replaced;
 };
 
 // Creates or empties the file; the terminal that the screen is drawn on is written through the screen.
@@ -175,13 +177,15 @@ bool CreateTextFile(TextWriter& writer, const std::string& name, int& error);
 // line end gets one. A file that may be written but not read is appended to as it stands.
 bool AppendTextFile(TextWriter& writer, const std::string& name, int& error);
 // A new version of a file, written under a temporary name beside it (the name with the extension .TMP)
-// while the file itself stays as it is; whatever stood under the temporary name is removed first. False
-// with the error code when the file exists but cannot be opened for writing, or when the temporary file
-// cannot be removed or created.
+// while the file itself stays as it is; whatever stood under the temporary name is removed first. A name
+// that is a symbolic link stays one: the file is the one the link leads to, through any chain of links,
+// and the temporary name is beside that file. False with the error code when the file exists but cannot
+// be opened for writing, when a link leads to something that is not a regular file (EPERM) or to no end
+// (ELOOP), or when the temporary file cannot be removed or created (as in a folder that does not exist).
 bool CreateReplacement(TextWriter& writer, const std::string& name, int& error);
 // Puts what the replacement writer holds in the file's place in one step, durably: after a power cut the
 // file holds either all of it or exactly what it held before.
-void ReplaceWithWritten(TextWriter& writer, const std::string& name);
+void ReplaceWithWritten(TextWriter& writer);
 // Whether writing to the name would write to one of the files of the current directory that are named
 // in names, or whose names end in suffix in any case: the same file under another name (a link,
 // another path), or a name in the current directory that equals one of those in any case, so that a
@@ -204,10 +208,29 @@ void Flush(TextWriter& writer);
 // Flushes and closes; with durable set the file also reaches the disk before the close.
 void CloseTextFile(TextWriter& writer, bool durable = false);
 
+// Closes the replacement writer and removes the new version: the file stays as it is.
+void DiscardReplacement(TextWriter& writer);
+
+// What a file held when it was read: its size, its modification time and a digest of its bytes, so that a
+// later look tells whether it still holds the same.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t digest = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file open in the reader, taken through the reader's own descriptor without moving
+// the reading; a failed read is the run-time error.
+FileStamp StampOf(const TextReader& reader);
+// The stamp of the file under the name as it is now; none when it cannot be opened for reading (as
+// OpenTextFile opens it).
+std::optional<FileStamp> StampFile(const std::string& name);
+
 bool DeleteFile(const std::string& name, int& error);
-// Makes the entries of the current directory reach the disk, so that a file made there survives a power
-// cut that keeps a later change.
-void SyncFolder();
+// Makes the entries of the folder (the current directory: ".") reach the disk, so that a file made there
+// survives a power cut that keeps a later change.
+void SyncFolder(const std::string& folder);
 // The names of the entries of the current directory that end in the suffix, in any case, in the order
 // in which the directory lists them.
 std::vector<std::string> ListDirectory(std::string_view suffix);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen_state.h"
@@ -50,10 +51,44 @@ bool SameFile(const std::string& first, const std::string& second) {
   return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && SameFile(a, b);
 }
 
-// The temporary name under which the new version of a file is written.
+// The temporary name under which the new version of a file is written, beside it: the name with the
+// extension kReplacementExtension in place of its own, or added to it when it is that extension already.
 std::string ReplacementName(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(kReplacementExtension);
+  std::filesystem::path temporary(name);
+  temporary.replace_extension(kReplacementExtension);
+  return temporary == name ? name + std::string(kReplacementExtension) : temporary.string();
+}
+
+// The system follows no more links than this in one name.
+constexpr int kMostLinksFollowed = 40;
+
+// The file that a name leads to: the name itself unless it is a symbolic link, otherwise where the link
+// leads, through any chain of links (a relative one from the folder of its link). The file itself need not
+// exist; false with ELOOP when the chain does not end.
+bool FollowLinks(const std::string& name, std::string& file, int& error) {
+  file = name;
+  for (int followed = 0;; ++followed) {
+    std::error_code failure;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, failure)))
+      return true;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, failure);
+    if (failure) {
+      error = failure.value();
+      return false;
+    }
+    if (followed == kMostLinksFollowed) {
+      error = ELOOP;
+      return false;
+    }
+    file = target.is_absolute() ? target.string()
+                                : (std::filesystem::path(file).parent_path() / target).string();
+  }
+}
+
+// The folder that holds the file of the name.
+std::string FolderOf(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
 }
 
 // A new version keeps the permissions of the file it replaces, and its owner and group as far as this user
@@ -103,7 +138,7 @@ bool OpenForWriting(TextWriter& writer, const std::string& name, int flags, int&
     close(fd);
     return false;
   }
-  writer = TextWriter{TextWriter::Target::kFile, fd, {}};
+  writer = TextWriter{TextWriter::Target::kFile, fd, {}, {}};
   return true;
 }
 
@@ -126,6 +161,32 @@ bool EndsWithoutLineEnd(int fd) {
   if (size < status.st_size && ftruncate(fd, size) != 0)
     RunTimeError(errno);
   return size > 0 && last != '\n';
+}
+
+// The digest of a file's bytes: 64-bit FNV-1a, which tells apart the versions of a file that differ.
+constexpr std::uint64_t kDigestStart = 14695981039346656037u;
+constexpr std::uint64_t kDigestPrime = 1099511628211u;
+constexpr std::size_t kStampBlock = std::size_t{64} << 10;
+
+FileStamp StampOfDescriptor(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0)
+    RunTimeError(errno);
+  FileStamp stamp{static_cast<std::uint64_t>(status.st_size), status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
+                  kDigestStart};
+  std::vector<unsigned char> block(kStampBlock);
+  for (off_t offset = 0;;) {
+    const ssize_t read = pread(fd, block.data(), block.size(), offset);
+    if (read < 0 && errno == EINTR)
+      continue;
+    if (read < 0)
+      RunTimeError(errno);
+    if (read == 0)
+      return stamp;
+    for (ssize_t i = 0; i < read; ++i)
+      stamp.digest = (stamp.digest ^ block[static_cast<std::size_t>(i)]) * kDigestPrime;
+    offset += read;
+  }
 }
 
 }  // namespace
@@ -161,7 +222,7 @@ bool CreateTextFile(TextWriter& writer, const std::string& name, int& error) {
   // through the screen.
   if (detail::terminal::DrawsOn(writer.fd)) {
     close(writer.fd);
-    writer = TextWriter{TextWriter::Target::kScreen, -1, {}};
+    writer = TextWriter{TextWriter::Target::kScreen, -1, {}, {}};
   }
   return true;
 }
@@ -195,26 +256,37 @@ bool CreateReplacement(TextWriter& writer, const std::string& name, int& error) 
   const bool exists = fd >= 0 && fstat(fd, &status) == 0;
   if (fd >= 0)
     close(fd);
+  // A link stays: the new version takes the place of the file that it leads to, beside which it is
+  // written. Only a regular file is replaced there, never a device or a pipe that a link leads to.
+  std::string file;
+  if (!FollowLinks(name, file, error))
+    return false;
+  if (exists && file != name && !S_ISREG(status.st_mode)) {
+    error = EPERM;
+    return false;
+  }
   // What a run cut off left under the temporary name goes first, whatever it is: a link would have the
   // new version written through it, and another user's file would not take it. A folder in which that
   // cannot be done takes no new version either.
-  const std::string temporary = ReplacementName(name);
+  const std::string temporary = ReplacementName(file);
   if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
     error = errno;
     return false;
   }
   if (!OpenForWriting(writer, temporary, O_CREAT | O_EXCL, error))
     return false;
+  writer.replaced = file;
   if (exists)
     TakeOwnershipAndPermissions(writer.fd, status);
   return true;
 }
 
-void ReplaceWithWritten(TextWriter& writer, const std::string& name) {
+void ReplaceWithWritten(TextWriter& writer) {
+  const std::string file = writer.replaced;
   CloseTextFile(writer, /*durable=*/true);
-  if (std::rename(ReplacementName(name).c_str(), name.c_str()) != 0)
+  if (std::rename(ReplacementName(file).c_str(), file.c_str()) != 0)
     RunTimeError(errno);
-  SyncFolder();
+  SyncFolder(FolderOf(file));
 }
 
 bool WouldWriteTo(const std::string& name, const std::vector<std::string>& names, std::string_view suffix) {
@@ -273,6 +345,7 @@ void OpenStandardOutput(TextWriter& writer) {
   const bool throughScreen = detail::terminal::DrawsOn(STDOUT_FILENO);
   writer = TextWriter{throughScreen ? TextWriter::Target::kScreen : TextWriter::Target::kStandardOutput,
                       throughScreen ? -1 : STDOUT_FILENO,
+                      {},
                       {}};
 }
 
@@ -342,15 +415,41 @@ void CloseTextFile(TextWriter& writer, bool durable) {
   writer = TextWriter{};
 }
 
-void SyncFolder() {
-  detail::NotifyFileEvent(FileEvent::kSyncingFolder, ".");
-  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const std::string& folder) {
+  detail::NotifyFileEvent(FileEvent::kSyncingFolder, folder);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     RunTimeError(errno);
   if (fsync(fd) != 0)
     RunTimeError(errno);
   if (close(fd) != 0)
     RunTimeError(errno);
+}
+
+void DiscardReplacement(TextWriter& writer) {
+  const std::string temporary = ReplacementName(writer.replaced);
+  CloseTextFile(writer);
+  if (unlink(temporary.c_str()) != 0)
+    RunTimeError(errno);
+}
+
+FileStamp StampOf(const TextReader& reader) {
+  return StampOfDescriptor(reader.fd);
+}
+
+std::optional<FileStamp> StampFile(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return std::nullopt;
+  int error;
+  if (!detail::IsRegularFile(fd, error)) {
+    close(fd);
+    return std::nullopt;
+  }
+  const FileStamp stamp = StampOfDescriptor(fd);
+  if (close(fd) != 0)
+    RunTimeError(errno);
+  return stamp;
 }
 
 bool DeleteFile(const std::string& name, int& error) {

@@ -57,7 +57,7 @@ std::string LastPicksRecord() {
 
 // The record of PlayerName and PicksTable as the picks file would receive it.
 std::string PlayerRecordText() {
-  console::TextWriter memory{console::TextWriter::Target::kMemory, -1, {}};
+  console::TextWriter memory{console::TextWriter::Target::kMemory, -1, {}, {}};
   WritePlayerRecord(memory, RecordFile::kPicksFile);
   return memory.pending;
 }
@@ -77,7 +77,7 @@ PicksFileOpening AddToPicksFile(int& error) {
   console::CloseTextFile(picksFile, /*durable=*/true);
   // The new file's entry reaches the disk before any exchange file is deleted.
   if (opening == PicksFileOpening::kCreated)
-    console::SyncFolder();
+    console::SyncFolder(".");
   return opening;
 }
 
@@ -147,7 +147,7 @@ void ImportExchangeFile(const std::string& fileName) {
       } else {
         console::WriteLine("Could not create a new picks file");
       }
-      RunFlag = false;
+      EndSessionOnFailure();
     }
   } else {
     WriteSkipping(fileName, " - it is screwed up");

@@ -294,7 +294,7 @@ std::size_t BuildStandings() {
   if (!console::OpenTextFile(picks, pool::kPicksFileName, error)) {
     console::WriteLine("  Not able to open file containing picks.");
     console::WriteLine("  You must enter at least one entry before using this option.");
-    RunFlag = false;
+    EndSessionOnFailure();
     return 1;
   }
   EmptyStandings();
@@ -373,7 +373,7 @@ void ReportShortRecord(const StandingEntry& work) {
   console::WriteText("  Did not find enough picks for player ");
   console::WriteLine(StandingName(work));
   WriteFatalFileError(pool::kPicksFileName);
-  RunFlag = false;
+  EndSessionOnFailure();
 }
 
 StandingNumber NewStanding(const StandingEntry& work) {

@@ -51,7 +51,7 @@ void ModifyWeights() {
   if (!console::CreateReplacement(file, pool::kWeightsFileName, error)) {
     WriteUnableToOpen(pool::kWeightsFileName, error);
     console::LineEnd();
-    RunFlag = false;
+    EndSessionOnFailure();
     return;
   }
   console::LineEnd();
@@ -67,7 +67,7 @@ void ModifyWeights() {
     console::WriteNumber(file, Weights[round]);
     console::WriteLineEnd(file);
   }
-  console::ReplaceWithWritten(file, pool::kWeightsFileName);
+  console::ReplaceWithWritten(file);
 }
 
 void LoadWeights() {
@@ -77,7 +77,7 @@ void LoadWeights() {
     console::Bell();
     console::WriteLine("  Unable to open the file containing round weights.");
     console::WriteLine("  You must go through the weights option before using this option.");
-    RunFlag = false;
+    EndSessionOnFailure();
     return;
   }
   pool::RoundWeights read{};
@@ -89,7 +89,7 @@ void LoadWeights() {
       case pool::WeightsFault::Kind::kShort:
         console::WriteLine("  Did not find enough weights in the weights file.");
         WriteFatalFileError(pool::kWeightsFileName);
-        RunFlag = false;
+        EndSessionOnFailure();
         break;
       case pool::WeightsFault::Kind::kBadNumber:
         console::RunTimeError(console::kBadNumberCode);

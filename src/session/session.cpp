@@ -5,10 +5,16 @@
 #include "pool_format/record.h"
 
 bool RunFlag = false;
+bool FailureFlag = false;
 bool DebugFlag = false;
 std::string PlayerName;
 std::string Answer;
 std::mt19937 RandomGenerator;
+
+void EndSessionOnFailure() {
+  RunFlag = false;
+  FailureFlag = true;
+}
 
 bool IsYes(std::string_view answer) {
   return !answer.empty() && (answer.front() == 'Y' || answer.front() == 'y');

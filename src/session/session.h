@@ -8,6 +8,9 @@
 
 // The session runs while RunFlag is set; nothing sets it again once it is cleared.
 extern bool RunFlag;
+// Set when the session has ended because an operation could not go on (EndSessionOnFailure), as against
+// Escape at the menu; the program then ends with a status that tells so.
+extern bool FailureFlag;
 // Extra progress messages and pauses.
 extern bool DebugFlag;
 // The current player's name line.
@@ -17,6 +20,8 @@ extern std::string Answer;
 // Seeded from the clock at start-up; the game results report draws its verbs from it.
 extern std::mt19937 RandomGenerator;
 
+// Ends the session on a failure: clears RunFlag and sets FailureFlag.
+void EndSessionOnFailure();
 // Yes when the answer's first character, upper-cased, is Y.
 bool IsYes(std::string_view answer);
 // Writes the question, reads the answer into Answer and tells whether it is yes.

@@ -19,7 +19,7 @@ void ReadCommandLine() {
       console::WriteText("  Invalid parameter: \"");
       console::WriteText(argument);
       console::WriteLine("\"");
-      RunFlag = false;
+      EndSessionOnFailure();
     }
   }
   if (DebugFlag) {
@@ -31,6 +31,7 @@ void ReadCommandLine() {
 void StartUp() {
   SetUpScreen();
   RunFlag = true;
+  FailureFlag = false;
   ReadCommandLine();
   if (DebugFlag) {
     console::WriteText("  Executing ");

@@ -24,7 +24,7 @@ printf 'Nobody\r\n' > ROUND1.DAT
 "$HOOPLAN" < /dev/null 2> "$WORK/err"
 check "an inconsistent results file at start-up is held on the screen until a key" test $? = 1
 printf ' ' | "$HOOPLAN" 2> "$WORK/err"
-check "and the key then ends the session with status 0" test $? = 0
+check "and the key then ends the session with status 1" test $? = 1
 
 cd "$pool"
 # The reader of the report goes away before the report is written.
@@ -35,7 +35,7 @@ check "and says so" grep -qF "run-time error 32" "$WORK/err"
 mkdir "$WORK/empty"
 cd "$WORK/empty"
 printf 'k' | "$HOOPLAN" 2> "$WORK/err"
-check "a folder without data files ends after the notice's pause with status 0" test $? = 0
+check "a folder without data files ends after the notice's pause with status 1" test $? = 1
 
 "$HOOPLAN" < /dev/null 2> "$WORK/err"
 check "the notice's pause without any input ends with status 1" test $? = 1

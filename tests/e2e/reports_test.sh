@@ -22,7 +22,7 @@ check "a report begins with the section of round 1" test "$(head -c ${#section} 
 check "32 game lines in each" test "$(grep -c ' defeated ' "$WORK/out")" = 64
 
 printf 'Pstandings.txt\n \033' | "$HOOPLAN" 2> "$WORK/err"
-check "standings without a picks file end the session with status 0" test $? = 0
+check "standings without a picks file end the session with status 1" test $? = 1
 check "and no report file was created" test ! -e standings.txt
 
 start_terminal "$pool" "'$HOOPLAN'"

@@ -44,7 +44,7 @@ all its data files are.
   Hit any key to continue ..."
 check "invalid argument, then the notice" test "$(screen_text | head -9)" = "$expected"
 keys q
-check "the notice ends the program with status 0" test "$(wait_for_exit)" = 0
+check "the notice ends the program with status 1" test "$(wait_for_exit)" = 1
 stop_terminal
 
 # check_signal_end WHAT SIGNAL ACTION...: the menu, then ACTION; the program ends by SIGNAL and gives the
