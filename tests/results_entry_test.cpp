@@ -218,6 +218,8 @@ TEST_P(ChangedFilesTest, TheChangeIsToldAndTheFilesAreReadAgainBeforeAnyRoundIsW
   EnterResults();
   ASSERT_EQ(LastRound, 1);
   GetParam().change();
+  const bool roundTwoMade = FileExists("ROUND2.DAT");
+  const std::string roundTwo = roundTwoMade ? ReadFile("ROUND2.DAT") : "";
   console::QueueKeys(std::string(16, '1'));
   EnterResults();
   EXPECT_EQ(ScreenLines(1, 3), (std::vector<std::string>{"",
@@ -227,7 +229,8 @@ TEST_P(ChangedFilesTest, TheChangeIsToldAndTheFilesAreReadAgainBeforeAnyRoundIsW
                                                          ""}));
   EXPECT_TRUE(console::KeysLeft());
   EXPECT_TRUE(RunFlag);
-  EXPECT_FALSE(FileExists("ROUND2.DAT"));
+  EXPECT_EQ(FileExists("ROUND2.DAT"), roundTwoMade);
+  EXPECT_EQ(roundTwoMade ? ReadFile("ROUND2.DAT") : "", roundTwo);
   EXPECT_FALSE(FileExists("ROUND2.TMP"));
   EXPECT_EQ(LastRound, GetParam().lastRound);
   EXPECT_EQ(BracketTable[1][1], GetParam().firstTeam);
@@ -270,7 +273,15 @@ INSTANTIATE_TEST_SUITE_P(
                                          winners.push_back(field[2 * game - 2]);
                                        WriteLines("ROUND1.DAT", winners);
                                      },
-                                     1, "New Team"}),
+                                     1, "New Team"},
+                    ChangedFilesCase{"next_round_made", "ROUND2.DAT",
+                                     [] {
+                                       std::vector<std::string> winners;
+                                       for (int game = 1; game <= 16; ++game)
+                                         winners.push_back(BracketTable[1][2 * game]);
+                                       WriteLines("ROUND2.DAT", winners);
+                                     },
+                                     2, "Team 01"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // As an ordinary user, with the entry's keys queued; exits 0 when the session goes on with the round

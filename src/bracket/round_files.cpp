@@ -1,4 +1,6 @@
 // The bracket table and the loading of the field and the results files.
+#include <algorithm>
+
 #include "bracket/bracket.h"
 #include "console/console.h"
 #include "pool_format/file_names.h"
@@ -111,7 +113,9 @@ void LoadAllRounds() {
 }
 
 bool LoadedRoundsUnchanged() {
-  for (int round = 0; round <= LastRound; ++round) {
+  // The round to be entered is checked too: a results file for it that has appeared since is not replaced.
+  const int lastToCheck = std::min<int>(LastRound + 1, pool::kRounds);
+  for (int round = 0; round <= lastToCheck; ++round) {
     if (console::StampFile(RoundFileNames[round]) == loadedStamps[round])
       continue;
     console::ClearScreen();
