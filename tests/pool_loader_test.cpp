@@ -298,8 +298,9 @@ TEST_F(PoolLoaderTest, LoadErrorsNameTheFileTheLineAndWhatWasExpected) {
 }
 
 // How the picks file changes at the moment its shares are about to be counted: cut to keptText, or with
-// a record appended, or with the rest of its last record written (the file then holds the whole text).
-enum class Change { kNone, kShrink, kGrow, kFinishRecord };
+// a record appended, or with the rest of its last record written (the file then holds the whole text), or
+// replaced by another file of the same size, renamed into its place.
+enum class Change { kNone, kShrink, kGrow, kFinishRecord, kReplace };
 Change changeAtCounting = Change::kNone;
 // The text that the shrunk file keeps, and the whole text of the file.
 std::string keptText;
@@ -313,8 +314,14 @@ void ChangePicksFile(console::FileEvent event, const std::string&) {
   else if (changeAtCounting == Change::kGrow)
     WriteFile(pool::kPicksFileName,
               ReadFile(pool::kPicksFileName) + CrLfLines(PlayerRecord("Late", PerfectPicks())));
-  else
+  else if (changeAtCounting == Change::kFinishRecord)
     WriteFile(pool::kPicksFileName, wholeText);
+  else {
+    std::string other = ReadFile(pool::kPicksFileName);
+    other[0] = other[0] == 'Q' ? 'R' : 'Q';
+    WriteFile("OTHER.DAT", other);
+    std::filesystem::rename("OTHER.DAT", pool::kPicksFileName);
+  }
   changeAtCounting = Change::kNone;
 }
 
@@ -349,6 +356,7 @@ TEST_F(PoolLoaderTest, APicksFileThatChangesWhileItIsReadIsALoadError) {
       {Change::kShrink, whole},
       {Change::kGrow, whole},
       {Change::kFinishRecord, halfRecord},
+      {Change::kReplace, whole},
   };
   console::SetFileEventHook(ChangePicksFile);
   for (const bool tinyShares : {false, true}) {

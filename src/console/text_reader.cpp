@@ -206,6 +206,13 @@ void UseWideInstructions([[maybe_unused]] bool use) {
 #endif
 }
 
+bool SameFile(const TextReader& first, const TextReader& second) {
+  struct stat a {};
+  struct stat b {};
+  return fstat(first.fd, &a) == 0 && fstat(second.fd, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 bool CloseTextFile(TextReader& reader, int& error) {
   if (reader.fd < 0)
     return true;

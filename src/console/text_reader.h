@@ -42,6 +42,9 @@ struct TextReader {
 // False with the error code when the file cannot be opened; an entry that is not a regular file
 // (a directory, a device, a pipe) cannot be opened for reading.
 bool OpenTextFile(TextReader& reader, const std::string& name, int& error);
+// Whether two open readers read the same file (the same entry of the same file system), whatever names
+// they were opened by.
+bool SameFile(const TextReader& first, const TextReader& second);
 // False with the error code when the close fails.
 bool CloseTextFile(TextReader& reader, int& error);
 // The folder that a name without one is read from, the current directory; empty when it cannot be told.

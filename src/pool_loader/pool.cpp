@@ -144,13 +144,12 @@ std::optional<console::Fault> LoadField(Pool& pool) {
   return std::nullopt;
 }
 
-std::optional<console::Fault> LoadRoundResults(Pool& pool, int round, bool& found) {
+std::optional<console::Fault> LoadRoundResults(Pool& pool, int round) {
   LineFile file{std::string(RoundFileName(round))};
   int error = 0;
-  found = file.Open(error);
   // A file that cannot be opened is one not entered yet, as for the console program; but a limit on open
   // files says nothing of the file, and would drop the rounds from it on.
-  if (!found)
+  if (!file.Open(error))
     return TooManyOpenFiles(error)
                ? std::optional(SystemFault(file.Name(), 0, "the file cannot be opened", error))
                : std::nullopt;
@@ -190,7 +189,9 @@ std::optional<console::Fault> LoadRoundResults(Pool& pool, int round, bool& foun
 std::optional<console::Fault> ReadWeightsFile(Pool& pool, int& openError) {
   LineFile file(pool::kWeightsFileName);
   if (!file.Open(openError))
-    return std::nullopt;
+    return TooManyOpenFiles(openError)
+               ? std::optional(SystemFault(file.Name(), 0, "the file cannot be opened", openError))
+               : std::nullopt;
   const auto fault = ReadWeights(file.Reader(), pool.weights);
   if (!fault)
     return std::nullopt;
@@ -307,19 +308,22 @@ std::optional<console::Fault> ReadRecords(LineFile& file, const TeamLookup& look
   return std::nullopt;
 }
 
-// A share of the picks file opened for its reading; the load error when it cannot be.
-std::optional<console::Fault> OpenShare(LineFile& file, const console::RecordShare& share) {
+// A share of the picks file opened for its reading; the load error when it cannot be, or when the name
+// leads to another file than the one measured (a file put in its place meanwhile).
+std::optional<console::Fault> OpenShare(LineFile& file, const console::RecordShare& share, LineFile& whole) {
   int error = 0;
-  if (file.OpenShare(share, error))
-    return std::nullopt;
-  return SystemFault(file.Name(), 0, "the file cannot be opened again", error);
+  if (!file.OpenShare(share, error))
+    return SystemFault(file.Name(), 0, "the file cannot be opened again", error);
+  if (!console::SameFile(file.Reader(), whole.Reader()))
+    return ChangedMeanwhile();
+  return std::nullopt;
 }
 
 // How many records the last share holds, a short last record included: its lines counted.
-std::optional<console::Fault> CountRecords(const std::string& name, const console::RecordShare& share,
+std::optional<console::Fault> CountRecords(LineFile& whole, const console::RecordShare& share,
                                            std::uint64_t& records) {
-  LineFile file(name);
-  if (auto fault = OpenShare(file, share))
+  LineFile file(whole.Name());
+  if (auto fault = OpenShare(file, share, whole))
     return fault;
   std::optional<console::Fault> failure;
   const std::size_t firstLine = file.LinesRead();
@@ -370,7 +374,7 @@ std::optional<console::Fault> ReadPicks(Pool& pool, LineFile& file, std::uint64_
   if (shares.empty() || shares.back().end != size)
     return ChangedMeanwhile();
   std::uint64_t lastRecords = 0;
-  if (auto failure = CountRecords(file.Name(), shares.back(), lastRecords))
+  if (auto failure = CountRecords(file, shares.back(), lastRecords))
     return failure;
   pool.playersCounted = shares.back().firstRecord + lastRecords;
   for (auto& picks : pool.picks)
@@ -380,7 +384,7 @@ std::optional<console::Fault> ReadPicks(Pool& pool, LineFile& file, std::uint64_
   std::vector<std::optional<console::Fault>> failures(shares.size());
   console::ParallelFor(threads, shares.size(), [&](std::size_t i, std::size_t) {
     LineFile share(file.Name());
-    if ((failures[i] = OpenShare(share, shares[i])))
+    if ((failures[i] = OpenShare(share, shares[i], file)))
       return;
     const std::uint64_t end = i + 1 < shares.size() ? shares[i + 1].firstRecord : pool.playersCounted;
     failures[i] = ReadRecords(share, lookup, shares[i].firstRecord, end, pool, names[i]);
@@ -432,9 +436,8 @@ std::optional<console::Fault> LoadPool(Pool& pool) {
   pool = Pool{};
   if (auto failure = LoadField(pool))
     return failure;
-  for (int round = 1; round <= pool::kRounds; ++round) {
-    bool found = false;
-    if (auto failure = LoadRoundResults(pool, round, found))
+  for (int round = 1; round <= kRounds; ++round) {
+    if (auto failure = LoadRoundResults(pool, round))
       return failure;
   }
   int weightsError = 0;
