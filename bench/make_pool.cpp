@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pool_format/file_names.h"
 #include "pool_format/tournament.h"
 
 namespace {
@@ -101,19 +102,18 @@ int main(int argc, char** argv) {
     season[0][slot] = std::string(kPlaces[(slot - 1) / 8]) + " " + kMascots[(slot - 1) % 8];
   PlayBracket(season, random);
   for (int round = 0; round <= pool::kRounds; ++round) {
-    Output out =
-        Open(folder / (round == 0 ? std::string("FIELD.DAT") : "ROUND" + std::to_string(round) + ".DAT"));
+    Output out = Open(folder / pool::RoundFileName(round));
     for (int slot = 1; slot <= pool::GamesInRound(round); ++slot)
       out.Line(season[round][slot]);
     Close(out);
   }
-  Output weights = Open(folder / "WEIGHTS.DAT");
+  Output weights = Open(folder / pool::kWeightsFileName);
   for (int round = 1; round <= pool::kRounds; ++round)
     weights.Line(std::to_string(round));
   Close(weights);
 
   // The picks file appears under its name only once it is complete.
-  const std::filesystem::path partial = folder / "HOOPLAN.DAT.partial";
+  const std::filesystem::path partial = folder / (std::string(pool::kPicksFileName) + ".partial");
   Output picks = Open(partial);
   Bracket player = season;
   for (long number = 1; number <= players; ++number) {
@@ -128,6 +128,6 @@ int main(int argc, char** argv) {
     }
   }
   Close(picks);
-  std::filesystem::rename(partial, folder / "HOOPLAN.DAT");
+  std::filesystem::rename(partial, folder / pool::kPicksFileName);
   return 0;
 }

@@ -1,4 +1,5 @@
-// The facts of the pool files that both programs share: the files' names and the numbering of the games.
+// The facts of the pool files that both programs share: the exchange files' names and the numbering of
+// the games.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,13 +9,6 @@
 #include "pool_format/tournament.h"
 
 namespace {
-
-TEST(PoolFormatTest, RoundFilesAreNamedFromTheRoundsDigit) {
-  static_assert(pool::RoundFileName(0) == "FIELD.DAT");
-  static_assert(pool::RoundFileName(6) == "ROUND6.DAT");
-  for (int round = 1; round <= pool::kRounds; ++round)
-    EXPECT_EQ(pool::RoundFileName(round), "ROUND" + std::to_string(round) + ".DAT");
-}
 
 TEST(PoolFormatTest, ExchangeFileNamesTakeTheFirstEightLettersUpperCased) {
   EXPECT_EQ(pool::ExchangeFileNameOf("Marta Quillon-Ash [142]"), "MARTAQUI.BKT");

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "console/fault.h"
+#include "console/file_events.h"
+#include "console/shown_text.h"
 #include "console/text_reader.h"
 
 namespace console {
@@ -22,7 +24,6 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kEscape = 27;
 inline constexpr int kBackspace = 8;
-inline constexpr int kDelete = 127;
 // What ends every line of a text file.
 inline constexpr std::string_view kLineEnd = "\r\n";
 // What ReadKey gives for a key that has no character (cursor and function keys).
@@ -87,17 +88,6 @@ void EndAtFault(const std::optional<Fault>& fault);
 // throws lets the target go on with its next input; one that returns leaves the exit as it is.
 using RunTimeErrorHandler = void (*)(int code);
 void SetRunTimeErrorHandler(RunTimeErrorHandler handler);
-
-// For the tests: a hook told of the moments at which the files of the current directory change, just
-// before each change, so that a test can end the program at such a moment; and of the moment at which a
-// file has been measured and its shares are about to be counted (console/record_shares.h), with an empty
-// name, so that a test can change the file under the reading.
-enum class FileEvent { kSyncingFolder, kDeleting, kCountingShares };
-using FileEventHook = void (*)(FileEvent event, const std::string& name);
-void SetFileEventHook(FileEventHook hook);
-namespace detail {
-void NotifyFileEvent(FileEvent event, const std::string& name);
-}  // namespace detail
 
 // ---- The process ----
 

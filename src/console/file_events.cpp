@@ -1,5 +1,5 @@
 // The tests' hook on the moments at which the program's files change.
-#include "console/console.h"
+#include "console/file_events.h"
 
 namespace console {
 namespace {

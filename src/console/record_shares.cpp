@@ -17,7 +17,7 @@
 #include <memory>
 #include <mutex>
 
-#include "console/console.h"
+#include "console/file_events.h"
 #include "console/parallel.h"
 
 namespace console {

@@ -1,8 +1,6 @@
 // The screen's rule for showing a character, and the texts shown by it.
 #include "console/shown_text.h"
 
-#include "console/console.h"
-
 namespace console {
 
 namespace {

@@ -9,6 +9,9 @@
 
 namespace console {
 
+// The Delete character, which is also what the Delete key gives.
+inline constexpr int kDelete = 127;
+
 // The control characters 0 to 31 and 127, shown as ^ and a letter (^[ for Escape).
 bool IsLowControl(unsigned char c);
 // The C1 controls 128 to 159, shown as ~ and a letter (~E for 133).

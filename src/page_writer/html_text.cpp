@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/shown_text.h"
+
 namespace pages {
 
 namespace {
 
-constexpr unsigned char kDelete = 127;
+constexpr unsigned char kFirstNonAscii = 128;
 
 // The base64 form of a SHA-256 digest given in hexadecimal, as a Content-Security-Policy source names it.
 std::string HashSource(std::string_view hexDigest) {
@@ -68,8 +70,8 @@ std::string JsonLatin1String(std::string_view bytes) {
   std::string out = "\"";
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool plain = byte >= ' ' && byte < kDelete && c != '<' && c != '>' && c != '&' && c != '\'' &&
-                       c != '"' && c != '\\';
+    const bool plain = byte < kFirstNonAscii && !console::IsLowControl(byte) && c != '<' && c != '>' &&
+                       c != '&' && c != '\'' && c != '"' && c != '\\';
     if (plain) {
       out.push_back(c);
     } else {

@@ -9,14 +9,14 @@ namespace pool {
 std::optional<RowFault> ReadBracketRow(console::TextReader& file, int round,
                                        const std::function<std::string_view(int slot)>& previous,
                                        const std::function<void(int slot, std::string_view name)>& found) {
-  for (int slot = 1; slot <= pool::GamesInRound(round); ++slot) {
+  for (int slot = 1; slot <= GamesInRound(round); ++slot) {
     int error = 0;
     if (console::AtEndOfText(file, error))
       return RowFault{error == 0 ? RowFault::Kind::kEndsEarly : RowFault::Kind::kReadFailed, slot, {}, error};
     std::string_view line;
-    if (!console::ReadTextLine(file, pool::kTeamNameLength, line, error))
+    if (!console::ReadTextLine(file, kTeamNameLength, line, error))
       return RowFault{RowFault::Kind::kReadFailed, slot, {}, error};
-    const std::string_view name = pool::QuotesStripped(line);
+    const std::string_view name = QuotesStripped(line);
     if (round >= 1) {
       const auto [first, second] = FeederSlots(slot);
       if (name != previous(second) && name != previous(first))

@@ -43,7 +43,7 @@ std::optional<WeightsFault> ReadWeights(console::TextReader& file, RoundWeights&
   int error = 0;
   // Whether the text has ended; a failed read ends it too, with its error.
   const auto ended = [&] { return console::AtEndOfText(file, error); };
-  for (int round = 1; round <= pool::kRounds; ++round) {
+  for (int round = 1; round <= kRounds; ++round) {
     if (ended()) {
       if (error != 0)
         return WeightsFault{WeightsFault::Kind::kReadFailed, round, lines + 1, {}, error};

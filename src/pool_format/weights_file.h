@@ -13,7 +13,7 @@
 
 namespace pool {
 
-using RoundWeights = std::array<std::int16_t, pool::kRounds>;
+using RoundWeights = std::array<std::int16_t, kRounds>;
 
 // Why the weights cannot be read.
 struct WeightsFault {
@@ -41,12 +41,13 @@ inline bool IsNumberSeparator(char c) {
 // weight; false otherwise.
 bool ParseWeight(std::string_view word, std::int16_t& weight);
 
+// The longest word that is taken for a weight, leading zeros and all.
+inline constexpr std::size_t kLongestWeightText = 25;
+
 // Reads the weights of rounds 1 to 6 from the open file: each the first word after any blanks, tabs and
 // line ends, up to the next of them, a weight as ParseWeight takes it, of at most kLongestWeightText
-// characters; the rest of its line is not read. The
-// end of the text while blanks are skipped gives 0, and a text that ends before a round's value begins is
-// short. weights holds the rounds read before a fault.
-inline constexpr std::size_t kLongestWeightText = 25;
+// characters; the rest of its line is skipped. The end of the text while blanks are skipped gives 0, and a
+// text that ends before a round's value begins is short. weights holds the rounds read before a fault.
 std::optional<WeightsFault> ReadWeights(console::TextReader& file, RoundWeights& weights);
 
 }  // namespace pool
