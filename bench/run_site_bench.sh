@@ -85,4 +85,27 @@ verdict=$(awk -v s="$slowest" -v k="$largest" -v n="$large" -v ms="$max_seconds"
     print (s < ms && bytes < mb) ? "PASS" : "FAIL"
   }')
 echo "$verdict"
-[ "$(echo "$verdict" | tail -n 1)" = PASS ]
+
+# The count of every outcome after round 1 (2^31 outcomes) in pools of random brackets small enough for
+# it, each with its target in seconds.
+counted=(50 1000)
+count_seconds=(10 60)
+count_verdict=PASS
+echo
+for i in "${!counted[@]}"; do
+  players=${counted[$i]}
+  pool="$build/bench/pool-$players"
+  [ -f "$pool/HOOPLAN.DAT" ] || "$build/make_bench_pool" "$pool" "$players" >/dev/null
+  folder="$build/bench/site-$players-after-1"
+  mkdir -p "$folder"
+  cp "$pool/FIELD.DAT" "$pool/WEIGHTS.DAT" "$pool/HOOPLAN.DAT" "$pool/ROUND1.DAT" "$folder/"
+  cd "$folder"
+  read -r time memory <<<"$(run_site)"
+  outcomes=$(grep -o '"outcomes":[0-9]*' site/pool.json | cut -d: -f2)
+  echo "$players players after round 1: ${time} s, ${memory} KB, ${outcomes:-no} outcomes counted (target under ${count_seconds[$i]} s)"
+  if [ -z "$outcomes" ] || awk -v t="$time" -v m="${count_seconds[$i]}" 'BEGIN { exit !(t >= m) }'; then
+    count_verdict=FAIL
+  fi
+done
+echo "$count_verdict"
+[ "$(echo "$verdict" | tail -n 1)" = PASS ] && [ "$count_verdict" = PASS ]

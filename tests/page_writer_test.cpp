@@ -69,6 +69,29 @@ TEST(PageTextTest, WritesNumbersWithoutTrailingZeros) {
   EXPECT_EQ(pages::DecimalText(12.0, 1), "12");
   EXPECT_EQ(pages::DecimalText(12.34, 1), "12.3");
   EXPECT_EQ(pages::DecimalText(-0.01, 1), "0");
+  EXPECT_EQ(pages::GroupedText(0), "0");
+  EXPECT_EQ(pages::GroupedText(999), "999");
+  EXPECT_EQ(pages::GroupedText(1000), "1,000");
+  EXPECT_EQ(pages::GroupedText(2147483648), "2,147,483,648");
+}
+
+TEST(IndexPageTest, SaysHowTheChancesWereFound) {
+  AnalysedPool hand(1);
+  hand.AddPlayer("Ann");
+  hand.AddPlayer("Ben");
+  const auto json = [&] {
+    std::ostringstream out;
+    pages::WritePoolJson(out, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
+    return out.str();
+  };
+  EXPECT_NE(hand.Page().find("The chances are exact: every outcome of the undecided games was counted."),
+            std::string::npos);
+  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0},"), std::string::npos);
+  hand.analysis.outcomes = std::uint64_t{1} << 31;
+  EXPECT_NE(hand.Page().find("The chances are exact: every one of the 2,147,483,648 outcomes counted."),
+            std::string::npos);
+  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"outcomes\":2147483648},"),
+            std::string::npos);
 }
 
 TEST(IndexPageTest, HostileNameLinesStayText) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "pool_analysis/analysis.h"
@@ -217,6 +218,188 @@ struct Workbench {
   }
 };
 
+// Every outcome of the games neither decided nor given, walked in order with each game first to its first
+// team, every player scored: the chance, and the champion and runner-up of the first outcome that each
+// player comes first in (none for a player who never does).
+struct PlainCount {
+  std::vector<long double> chance;
+  std::vector<std::optional<analysis::WinningOutcome>> winsIf;
+};
+
+PlainCount CountEveryOutcome(const pool::Pool& pool, const std::vector<analysis::detail::GivenGame>& given) {
+  const std::size_t players = pool::NumberOfPlayers(pool);
+  const int firstOpen = pool::GameIndex(pool.lastRound + 1, 1);
+  Winners winners{};
+  for (int round = 1; round <= pool.lastRound; ++round) {
+    for (int game = 0; game < pool::GamesInRound(round); ++game)
+      winners[pool::GameIndex(round, game + 1)] = pool.winners[round - 1][game];
+  }
+  std::vector<bool> open(pool::kGames, false);
+  for (int game = firstOpen; game < pool::kGames; ++game)
+    open[game] = true;
+  for (const auto& game : given) {
+    open[game.game] = false;
+    winners[game.game] = game.winner;
+  }
+  std::vector<int> games;
+  std::vector<std::int32_t> start(players);
+  for (std::size_t p = 0; p < players; ++p) {
+    for (int game = 0; game < pool::kGames; ++game) {
+      if (!open[game] && pool.picks[game][p] == winners[game])
+        start[p] += pool.weights[RoundOf(game) - 1];
+    }
+  }
+  for (int game = firstOpen; game < pool::kGames; ++game) {
+    if (open[game])
+      games.push_back(game);
+  }
+  PlainCount count{std::vector<long double>(players),
+                   std::vector<std::optional<analysis::WinningOutcome>>(players)};
+  const long double outcomes = std::ldexp(1.0L, static_cast<int>(games.size()));
+  // totals[level * players + p]: player p's total with the games before that level played.
+  std::vector<std::int32_t> totals((games.size() + 1) * players);
+  std::copy(start.begin(), start.end(), totals.begin());
+  const auto walk = [&](const auto& self, std::size_t level) -> void {
+    const std::int32_t* now = totals.data() + level * players;
+    if (level == games.size()) {
+      const std::int32_t best = *std::max_element(now, now + players);
+      const auto first = static_cast<long double>(std::count(now, now + players, best));
+      for (std::size_t p = 0; p < players; ++p) {
+        if (now[p] != best)
+          continue;
+        count.chance[p] += 1 / first / outcomes;
+        if (!count.winsIf[p])
+          count.winsIf[p] = analysis::detail::WinningOutcomeOf(winners);
+      }
+      return;
+    }
+    const int game = games[level];
+    for (const std::uint8_t team : Teams(winners, game)) {
+      winners[game] = team;
+      for (std::size_t p = 0; p < players; ++p)
+        totals[(level + 1) * players + p] =
+            now[p] + (pool.picks[game][p] == team ? pool.weights[RoundOf(game) - 1] : 0);
+      self(self, level + 1);
+    }
+  };
+  walk(walk, 0);
+  return count;
+}
+
+// The season's winners of the first `count` games of round 2 onwards, given to the count.
+std::vector<analysis::detail::GivenGame> GivenFromSeason(const Winners& season, int count) {
+  std::vector<analysis::detail::GivenGame> given;
+  for (int game = pool::GameIndex(2, 1); game < pool::GameIndex(2, 1) + count; ++game)
+    given.push_back({game, season[game]});
+  return given;
+}
+
+TEST(PoolAnalysisTest, TheCountAgreesWithAPlainCountOfEveryOutcome) {
+  std::mt19937_64 random(17);
+  const Winners season = BracketOf(random());
+  // Ten random brackets and copies of some with one pick changed: ties at the top and near-misses.
+  std::vector<Winners> mixed;
+  for (int p = 0; p < 10; ++p) {
+    mixed.push_back(BracketOf(random()));
+    if (p % 3 == 1) {
+      mixed.push_back(mixed[p - 1]);
+      mixed.back()[pool::GameIndex(2, 1) + random() % 16] ^= 1;
+    }
+  }
+  mixed.push_back(mixed[0]);
+  // Fewer players for the most games, which the plain count takes longest over.
+  const std::vector<Winners> few = {mixed[0], mixed[1], mixed[2], mixed[0]};
+  // The favourites' bracket with the season's first round right. The underdog is 31 points behind, with
+  // every game of round 1 wrong but the last, and takes its winner all the way: worth 62 points, but only
+  // 30 without the final.
+  Winners favourites = BracketOf(kFavourites);
+  std::copy(season.begin(), season.begin() + pool::GamesInRound(1), favourites.begin());
+  Winners underdog = favourites;
+  for (int game = 0; game < pool::GamesInRound(1) - 1; ++game)
+    underdog[game] ^= 1;
+  const std::uint8_t longShot = season[pool::GamesInRound(1) - 1];
+  for (int round = 2; round <= pool::kRounds; ++round)
+    underdog[pool::GameIndex(round, pool::GamesInRound(round))] = longShot;
+  const std::vector<Winners> mustGoAllTheWay = {favourites, underdog, BracketOf(~std::uint64_t{0})};
+  struct Case {
+    const char* what;
+    std::array<std::int16_t, pool::kRounds> weights;
+    const std::vector<Winners>* brackets;
+    int undecided;
+  };
+  const std::vector<Case> cases = {
+      {"ties at the top", kOneToSix, &mixed, 18},
+      {"ties at the top, 24 games", {1, 1, 1, 1, 1, 1}, &few, 24},
+      {"negative weights", {3, -2, 5, -1, 0, 7}, &mixed, 21},
+      {"totals beyond 16 bits", {1000, 3000, 5000, 8000, 12000, 20000}, &mixed, 20},
+      {"totals beyond 16 bits, negative", {-20000, 9000, -7000, 15000, -12000, 32000}, &mixed, 19},
+      {"an underdog must win everything", {1, 2, 4, 8, 16, 32}, &mustGoAllTheWay, 22},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const pool::Pool pool = MakePool(1, test.weights, season, *test.brackets);
+    const auto given = GivenFromSeason(season, pool::kGames - pool::GamesInRound(1) - test.undecided);
+    analysis::Options scoresOnly;
+    scoresOnly.simulations = 0;
+    scoresOnly.countOutcomes = false;
+    Workbench bench(pool, InFileOrder(analysis::AnalysePool(pool, scoresOnly)));
+    const std::uint64_t outcomes =
+        analysis::detail::CountOutcomes(bench.tournament, pool, bench.candidates, given, bench.results);
+    EXPECT_EQ(outcomes, std::uint64_t{1} << test.undecided);
+    const PlainCount truth = CountEveryOutcome(pool, given);
+    double sum = 0;
+    for (std::size_t p = 0; p < bench.results.size(); ++p) {
+      const auto& result = bench.results[p];
+      EXPECT_NEAR(*result.chance, static_cast<double>(truth.chance[p]), 1e-12) << p;
+      EXPECT_EQ(result.status, truth.winsIf[p] ? Status::kCanStillWin : Status::kEliminated) << p;
+      ASSERT_EQ(result.winsIf.has_value(), truth.winsIf[p].has_value()) << p;
+      if (result.winsIf) {
+        EXPECT_EQ(result.winsIf->champion, truth.winsIf[p]->champion) << p;
+        EXPECT_EQ(result.winsIf->runnerUp, truth.winsIf[p]->runnerUp) << p;
+      }
+      EXPECT_EQ(result.margin, 0);
+      sum += *result.chance;
+    }
+    EXPECT_NEAR(sum, 1, 1e-12);
+    if (test.brackets == &mustGoAllTheWay) {
+      // The underdog wins exactly when its team wins its five games left: one outcome in 32.
+      EXPECT_DOUBLE_EQ(*bench.results[1].chance, 1.0 / 32);
+      EXPECT_EQ(bench.results[1].winsIf->champion, longShot);
+    }
+  }
+}
+
+// From the end of round 2 the count and the walk of every outcome give the same figures.
+TEST(PoolAnalysisTest, TheCountAgreesWithTheWalkOfEveryOutcome) {
+  std::mt19937_64 random(23);
+  for (const auto& weights : {kOneToSix, std::array<std::int16_t, pool::kRounds>{2, -3, 1, 4, -1, 5}}) {
+    const Winners season = BracketOf(random());
+    std::vector<Winners> brackets;
+    for (int p = 0; p < 60; ++p) {
+      brackets.push_back(BracketOf(random()));
+      if (p % 5 == 2)
+        brackets.back() = brackets[p - 1];
+    }
+    const pool::Pool pool = MakePool(2, weights, season, brackets);
+    const auto exact = InFileOrder(analysis::AnalysePool(pool, {}));
+    Workbench walked(pool, exact);
+    analysis::detail::EnumerateOutcomes(walked.tournament, pool, walked.candidates, walked.results);
+    Workbench counted(pool, exact);
+    EXPECT_EQ(
+        analysis::detail::CountOutcomes(counted.tournament, pool, counted.candidates, {}, counted.results),
+        std::uint64_t{1} << 15);
+    for (std::size_t p = 0; p < exact.size(); ++p) {
+      EXPECT_NEAR(*counted.results[p].chance, *walked.results[p].chance, 1e-12) << p;
+      EXPECT_EQ(counted.results[p].status, walked.results[p].status) << p;
+      ASSERT_EQ(counted.results[p].winsIf.has_value(), walked.results[p].winsIf.has_value()) << p;
+      if (walked.results[p].winsIf) {
+        EXPECT_EQ(counted.results[p].winsIf->champion, walked.results[p].winsIf->champion) << p;
+        EXPECT_EQ(counted.results[p].winsIf->runnerUp, walked.results[p].winsIf->runnerUp) << p;
+      }
+    }
+  }
+}
+
 TEST(PoolAnalysisTest, TheSearchNeverContradictsTheWalkOfEveryOutcome) {
   std::mt19937_64 random(5);
   const std::vector<std::array<std::int16_t, pool::kRounds>> weightSets = {kOneToSix, {2, -1, 3, 1, -4, 6}};
@@ -284,6 +467,8 @@ TEST(PoolAnalysisTest, BeforeRoundTwoEndsEveryStatusShownIsProven) {
     const pool::Pool pool = MakePool(lastRound, kOneToSix, season, brackets);
     analysis::Options options;
     options.simulations = 2000;
+    // As where more candidates than the count takes are left after round 1.
+    options.countOutcomes = false;
     const auto analysed = analysis::AnalysePool(pool, options);
     EXPECT_EQ(analysed.method, analysis::Method::kSimulation);
     EXPECT_EQ(analysed.simulations, 2000u);
@@ -329,6 +514,7 @@ TEST(PoolAnalysisTest, TotalsOrderAndRanksWithTheTiebreak) {
     analysis::Options options;
     options.finalTotal = c.finalTotal;
     options.simulations = 0;
+    options.countOutcomes = false;
     const auto analysed = analysis::AnalysePool(pool, options);
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> ranks;
@@ -339,7 +525,9 @@ TEST(PoolAnalysisTest, TotalsOrderAndRanksWithTheTiebreak) {
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(ranks, c.ranks);
   }
-  const auto analysed = InFileOrder(analysis::AnalysePool(pool, {}));
+  analysis::Options uncounted;
+  uncounted.countOutcomes = false;
+  const auto analysed = InFileOrder(analysis::AnalysePool(pool, uncounted));
   EXPECT_EQ(analysed[0].total, 32);
   EXPECT_EQ(analysed[0].correct, 32);
   EXPECT_EQ(analysed[1].total, 31);
@@ -352,7 +540,9 @@ TEST(PoolAnalysisTest, EmptyPicksInRoundsWithoutResultsScoreAsTheStandingsReport
   withEmpty[pool::GameIndex(6, 1)] = pool::kEmptyPick;
   withEmpty[pool::GameIndex(2, 1)] = pool::kOtherPick;
   const pool::Pool pool = MakePool(1, kOneToSix, season, {withEmpty});
-  const auto result = analysis::AnalysePool(pool, {}).standings[0];
+  analysis::Options uncounted;
+  uncounted.countOutcomes = false;
+  const auto result = analysis::AnalysePool(pool, uncounted).standings[0];
   EXPECT_EQ(result.points, (std::array<std::int32_t, 6>{32, 0, 0, 0, 0, 6}));
   EXPECT_EQ(result.total, 38);
   // The champion's six points vanish once the final has a winner; the maximum counts what can come true.

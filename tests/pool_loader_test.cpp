@@ -61,6 +61,7 @@ TEST_F(PoolLoaderTest, TotalsEqualTheStandingsReportPlayerByPlayer) {
       ASSERT_EQ(pool::NumberOfPlayers(pool), static_cast<std::size_t>(PlayerCount));
       analysis::Options options;
       options.simulations = 0;
+      options.countOutcomes = false;
       const analysis::Analysis analysis = analysis::AnalysePool(pool, options);
       ASSERT_EQ(analysis.standings.size(), pool::NumberOfPlayers(pool));
       // Menu P's list, highest total first and in file order within a total, line for line.

@@ -65,7 +65,10 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Raw(",\n\"analysis\":{\"method\":")
       .Json(analysis::MethodText(analysis.method))
       .Raw(",\"simulations\":");
-  json.Number(static_cast<std::int64_t>(analysis.simulations)).Raw("},\n\"players\":");
+  json.Number(static_cast<std::int64_t>(analysis.simulations));
+  if (analysis.outcomes > 0)
+    json.Raw(",\"outcomes\":").Number(static_cast<std::int64_t>(analysis.outcomes));
+  json.Raw("},\n\"players\":");
   JsonList(json, analysis.standings.size(), [&](std::size_t i) {
     json.Raw("\n");
     JsonPlayer(json, pool, analysis.standings[i]);

@@ -219,7 +219,12 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
         "first place is split evenly. ");
     switch (analysis.method) {
       case analysis::Method::kExact:
-        page.Raw("The chances are exact: every outcome of the undecided games was counted.");
+        if (analysis.outcomes > 0)
+          page.Raw("The chances are exact: every one of the ")
+              .Raw(GroupedText(analysis.outcomes))
+              .Raw(" outcomes counted.");
+        else
+          page.Raw("The chances are exact: every outcome of the undecided games was counted.");
         break;
       case analysis::Method::kSimulation:
         page.Raw("The chances come from ").Number(static_cast<std::int64_t>(analysis.simulations));

@@ -77,6 +77,18 @@ std::string DecimalText(double number, int decimals) {
   return text == "-0" ? "0" : text;
 }
 
+std::string GroupedText(std::uint64_t number) {
+  constexpr std::size_t kGroup = 3;
+  const std::string digits = std::to_string(number);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % kGroup == 0)
+      text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
 PageText& PageText::Raw(std::string_view text) {
   buffer_ += text;
   FlushWhenFull();

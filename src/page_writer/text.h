@@ -16,6 +16,9 @@ std::string CommandLineText(std::string_view text);
 // A number with up to the given count of decimals, trailing zeros dropped.
 std::string DecimalText(double number, int decimals);
 
+// A whole number with its digits in groups of three: 2,147,483,648.
+std::string GroupedText(std::uint64_t number);
+
 // Collects a page in a buffer and hands it to the stream in large pieces, and at its end.
 class PageText {
  public:

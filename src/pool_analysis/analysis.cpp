@@ -236,6 +236,10 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     if (tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results);
       analysis.method = Method::kExact;
+    } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
+               candidates.players.size() <= detail::kMostCountedCandidates) {
+      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results);
+      analysis.method = Method::kExact;
     } else {
       if (options.simulations > 0) {
         Options simulated = options;

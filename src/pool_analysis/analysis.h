@@ -53,11 +53,15 @@ struct Options {
   std::optional<std::int64_t> finalTotal;
   std::uint64_t simulations = 10000;
   std::uint64_t seed = 1;
+  // Whether every outcome is counted where that fits (see Analysis::outcomes); otherwise the chances come
+  // from the simulations there.
+  bool countOutcomes = true;
 };
 
 struct Analysis {
   Method method = Method::kNone;
   std::uint64_t simulations = 0;        // 0 unless simulated
+  std::uint64_t outcomes = 0;           // how many outcomes were counted one by one; 0 unless counted
   std::vector<PlayerResult> standings;  // in standings order
   // popularity[t][r - 1]: how many players picked team t to win its game of round r.
   std::vector<std::array<std::uint32_t, pool::kRounds>> popularity;

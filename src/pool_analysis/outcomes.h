@@ -2,6 +2,7 @@
 // there are few enough, seeded random outcomes otherwise, and a search for one winning outcome per player.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace analysis::detail {
 
 // Up to this many undecided games every outcome is walked through.
 inline constexpr int kMostEnumeratedGames = 15;
+// Up to this many undecided games, and this many candidates, every outcome is counted (see
+// CountOutcomes); the candidates are what the time of the count grows with.
+inline constexpr int kMostCountedGames = 31;
+inline constexpr std::size_t kMostCountedCandidates = 1024;
 
 // The players who may still come first (picks-file numbers from 0); their points of decided games come
 // from their results.
@@ -34,6 +39,20 @@ struct Candidates {
 // candidate. results is in picks-file order.
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                        std::vector<PlayerResult>& results);
+// A game that the count takes as decided, with its winner (a team number). Its two teams must be known:
+// the games that feed it are decided or given too.
+struct GivenGame {
+  int game = 0;
+  std::uint8_t winner = 0;
+};
+
+// Every outcome of the undecided games other than the given ones counted, with an equal chance: the status,
+// the exact chance and a winning outcome of each candidate, as EnumerateOutcomes finds them, in a time that
+// grows with the candidates rather than with the outcomes' count times the players. Works on any set of
+// undecided games of up to kMostCountedGames. Returns how many outcomes it counted.
+std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
+                            const Candidates& candidates, const std::vector<GivenGame>& given,
+                            std::vector<PlayerResult>& results);
 // options.simulations seeded random outcomes: the chance with its margin, and the status of every
 // candidate who comes first in one of them.
 void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,

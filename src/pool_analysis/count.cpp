@@ -1,0 +1,457 @@
+// The count of every outcome while few enough games are undecided. The two halves of the bracket meet
+// only in the final, so an outcome is an outcome of the left half, one of the right half and the final's
+// winner, and a candidate's final total is the points of the decided games, of the left half, of the
+// right half and of the final. The right half's outcomes are scored once per candidate, a row of lanes
+// each; for an outcome of the left half each candidate's points of it and of the final, for either
+// finalist, are a row of lanes too, so that the totals of a whole outcome are the sum of two rows, whose
+// largest lane is first place. The lanes are 16 bits wide where the weights keep every total within
+// them, 32 otherwise. Threads share the outcomes of the left half; every share of first place is counted
+// in whole units, so that the sums, and the chances, are the same on any number of threads.
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "console/parallel.h"
+#include "pool_analysis/outcomes.h"
+
+namespace analysis::detail {
+
+namespace {
+
+constexpr int kFinal = pool::kGames - 1;
+// The least common multiple of 1 to 46, the largest such that fits 64 bits: a share of first place among
+// k players is kShareUnit / k units, exactly so up to 46 players.
+constexpr std::uint64_t kShareUnit = 9419588158802421600ull;
+using Units = unsigned __int128;
+// The rows of the right half's outcomes are held this many bytes at a time.
+constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+// The outcomes of the left half handed to a thread at a time.
+constexpr std::uint32_t kLeftPerItem = 16;
+// A whole outcome has a number whose bit 62 - g is the side that wins game g, so that of two outcomes the
+// one with the lower number comes first in a walk of the games in order, each first to its first team.
+// The lowest number of the outcomes in which a candidate comes first names the winning outcome shown.
+constexpr int OutcomeBit(int game) {
+  return kFinal - game;
+}
+// The number of no outcome, above every outcome's.
+constexpr std::uint32_t kNoOutcome = std::numeric_limits<std::uint32_t>::max();
+
+// A row of lanes: the width of the processor's wide instructions.
+constexpr std::size_t kRowBytes = 32;
+
+// Rows are read and written wherever they lie, so that the lanes can be held in plain vectors.
+template <typename Lane>
+struct Lanes {
+  typedef Lane Row __attribute__((vector_size(kRowBytes), aligned(sizeof(Lane))));
+  static constexpr std::size_t kWidth = sizeof(Row) / sizeof(Lane);
+};
+
+// The games as the count plays them: the winners of the decided and the given games, and the others.
+struct Board {
+  Winners winners{};
+  std::array<bool, pool::kGames> open{};
+};
+
+// One half of the bracket up to its semi-final: its open games in the order they are played, each with its
+// bit in the number of the half's outcome. The games whose two teams are known take the highest bits, so
+// that the outcomes with the same winners of those games stand together.
+struct Half {
+  std::vector<int> games;
+  std::vector<int> bits;
+  int known = 0;
+  int semiFinal = 0;
+
+  std::uint32_t Outcomes() const { return std::uint32_t{1} << games.size(); }
+  std::uint32_t Pattern() const { return std::uint32_t{1} << (games.size() - known); }
+
+  // The half's part of the number of a whole outcome (see OutcomeBit).
+  std::uint32_t Number(std::uint32_t outcome) const {
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < games.size(); ++i)
+      number |= ((outcome >> bits[i]) & 1) << OutcomeBit(games[i]);
+    return number;
+  }
+
+  void Play(const Tournament& tournament, std::uint32_t outcome, Winners& winners) const {
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      const int game = games[i];
+      winners[game] = Meeting(winners, game, tournament.round[game])[(outcome >> bits[i]) & 1];
+    }
+  }
+};
+
+Half MakeHalf(const Board& board, int side) {
+  Half half;
+  half.semiFinal = pool::GameIndex(pool::kRounds - 1, 1) + side;
+  std::vector<bool> known;
+  for (int round = 1; round < pool::kRounds; ++round) {
+    const int games = pool::GamesInRound(round) / 2;
+    for (int game = side * games + 1; game <= (side + 1) * games; ++game) {
+      const int index = pool::GameIndex(round, game);
+      if (!board.open[index])
+        continue;
+      const auto [first, second] = pool::FeederSlots(game);
+      half.games.push_back(index);
+      known.push_back(round == 1 || (!board.open[pool::GameIndex(round - 1, first)] &&
+                                     !board.open[pool::GameIndex(round - 1, second)]));
+    }
+  }
+  half.known = static_cast<int>(std::count(known.begin(), known.end(), true));
+  int low = 0;
+  int high = static_cast<int>(half.games.size()) - half.known;
+  for (const bool teamsKnown : known)
+    half.bits.push_back(teamsKnown ? high++ : low++);
+  return half;
+}
+
+// What the count needs besides the lanes: the games, and each candidate's points of the decided and given
+// games and picks of the open ones.
+struct Setup {
+  const Tournament* tournament = nullptr;
+  Board board;
+  Half left;
+  Half right;
+  bool finalOpen = false;
+  std::size_t candidates = 0;
+  std::vector<std::int64_t> base;
+  // picks[g]: the candidates' picks of open game g, padded with picks that never come true.
+  std::array<std::vector<std::uint8_t>, pool::kGames> picks;
+};
+
+// What each thread writes is kept a cache line apart from what any other thread writes.
+constexpr std::size_t kCacheLine = 64;
+
+// An array that one thread writes, with a cache line of room at either end.
+template <typename T>
+class OwnArray {
+ public:
+  void Assign(std::size_t size, T value) { storage_.assign(size + 2 * kRoom, value); }
+  T* Data() { return storage_.data() + kRoom; }
+  const T* Data() const { return storage_.data() + kRoom; }
+  T& operator[](std::size_t i) { return storage_[kRoom + i]; }
+  const T& operator[](std::size_t i) const { return storage_[kRoom + i]; }
+
+ private:
+  static constexpr std::size_t kRoom = (kCacheLine + sizeof(T) - 1) / sizeof(T);
+  std::vector<T> storage_;
+};
+
+// What one thread has counted: each candidate's shares of first place, and its first winning outcome.
+struct alignas(kCacheLine) Tally {
+  OwnArray<Units> shares;
+  OwnArray<std::uint32_t> first;
+};
+
+template <typename Lane>
+class Count {
+ public:
+  using Row = typename Lanes<Lane>::Row;
+  static constexpr std::size_t kWidth = Lanes<Lane>::kWidth;
+
+  Count(const Setup& setup, std::int64_t offset)
+      : setup_(setup),
+        rows_((setup.candidates + kWidth - 1) / kWidth),
+        padded_(rows_ * kWidth),
+        base_(padded_),
+        bonus_(setup.finalOpen ? pool::kTeams * padded_ : 0),
+        finalBit_(std::uint32_t{1} << OutcomeBit(kFinal)),
+        shares_(padded_ + 1) {
+    for (std::size_t k = 1; k <= padded_; ++k)
+      shares_[k] = kShareUnit / k;
+    // Lane values are totals less the offset, from 1; the padding lanes stay 0 and never come first.
+    for (std::size_t c = 0; c < setup.candidates; ++c)
+      base_[c] = static_cast<Lane>(setup.base[c] - offset);
+    if (setup.finalOpen) {
+      const Tournament& tournament = *setup.tournament;
+      const auto weight = static_cast<Lane>(tournament.weight[kFinal]);
+      for (int team = 0; team < pool::kTeams; ++team) {
+        Lane* lanes = bonus_.data() + team * padded_;
+        for (std::size_t c = 0; c < padded_; ++c)
+          lanes[c] = setup.picks[kFinal][c] == tournament.pickOf[team] ? weight : 0;
+      }
+    }
+  }
+
+  void Run(std::vector<Tally>& tallies) {
+    const std::uint32_t rightOutcomes = setup_.right.Outcomes();
+    const std::uint32_t pattern = setup_.right.Pattern();
+    const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (padded_ * sizeof(Lane)) / pattern);
+    const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(fit * pattern, rightOutcomes));
+    const std::size_t workers = tallies.size();
+    std::vector<Scratch> scratch(workers);
+    for (Scratch& mine : scratch) {
+      mine.left.Assign(padded_, 0);
+      mine.finals.Assign((pool::kTeams + 1) * padded_, 0);
+      mine.totals.Assign(padded_, 0);
+      mine.top.Assign(padded_, 0);
+    }
+    const std::uint32_t leftOutcomes = setup_.left.Outcomes();
+    const std::size_t items = (leftOutcomes + kLeftPerItem - 1) / kLeftPerItem;
+    const bool wide = __builtin_cpu_supports("avx2");
+    for (std::uint32_t first = 0; first < rightOutcomes; first += chunk) {
+      ScoreRight(first, std::min(chunk, rightOutcomes - first), workers);
+      console::ParallelFor(workers, items, [&](std::size_t item, std::size_t worker) {
+        const auto begin = static_cast<std::uint32_t>(item * kLeftPerItem);
+        const std::uint32_t end = std::min(leftOutcomes, begin + kLeftPerItem);
+        for (std::uint32_t outcome = begin; outcome < end; ++outcome) {
+          if (wide)
+            CountLeftWide(outcome, scratch[worker], tallies[worker]);
+          else
+            CountLeftPlain(outcome, scratch[worker], tallies[worker]);
+        }
+      });
+    }
+  }
+
+ private:
+  // What a thread keeps for one outcome of the left half: the candidates' points with each possible
+  // final, the totals of an outcome, and the shares of first place not yet added to the tally.
+  struct alignas(kCacheLine) Scratch {
+    OwnArray<Lane> left;
+    OwnArray<Lane> finals;  // the left champion's win, then each right champion's
+    OwnArray<Lane> totals;
+    OwnArray<std::uint32_t> top;  // the candidates first in an outcome
+  };
+
+  static Row* RowsOf(Lane* lanes) { return reinterpret_cast<Row*>(lanes); }
+  static const Row* RowsOf(const Lane* lanes) { return reinterpret_cast<const Row*>(lanes); }
+
+  // The rows of the right half's outcomes first to first + count - 1, their champions, and the
+  // champions' places among the rows of finals.
+  void ScoreRight(std::uint32_t first, std::uint32_t count, std::size_t workers) {
+    const Tournament& tournament = *setup_.tournament;
+    right_.assign(static_cast<std::size_t>(count) * padded_, 0);
+    champions_.resize(count);
+    numbers_.resize(count);
+    console::ParallelFor(workers, count, [&](std::size_t index, std::size_t) {
+      Winners winners = setup_.board.winners;
+      setup_.right.Play(tournament, first + static_cast<std::uint32_t>(index), winners);
+      Lane* lanes = right_.data() + index * padded_;
+      for (const int game : setup_.right.games) {
+        const std::uint8_t value = tournament.pickOf[winners[game]];
+        const auto weight = static_cast<Lane>(tournament.weight[game]);
+        const std::uint8_t* picks = setup_.picks[game].data();
+        for (std::size_t c = 0; c < padded_; ++c)
+          lanes[c] += picks[c] == value ? weight : 0;
+      }
+      champions_[index] = winners[setup_.right.semiFinal];
+      numbers_[index] = setup_.right.Number(first + static_cast<std::uint32_t>(index));
+    });
+    slotOf_.fill(0);
+    rightChampions_.clear();
+    for (const std::uint8_t champion : champions_) {
+      if (std::find(rightChampions_.begin(), rightChampions_.end(), champion) == rightChampions_.end())
+        rightChampions_.push_back(champion);
+    }
+    for (std::size_t slot = 0; slot < rightChampions_.size(); ++slot)
+      slotOf_[rightChampions_[slot]] = static_cast<std::uint32_t>(slot + 1);
+  }
+
+  // The same steps in the processor's wide instructions where it has them.
+  [[gnu::target("avx2")]] void CountLeftWide(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
+    CountLeft(outcome, scratch, tally);
+  }
+  void CountLeftPlain(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
+    CountLeft(outcome, scratch, tally);
+  }
+
+  [[gnu::always_inline]] void CountLeft(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
+    const Tournament& tournament = *setup_.tournament;
+    Winners winners = setup_.board.winners;
+    setup_.left.Play(tournament, outcome, winners);
+    Lane* lanes = scratch.left.Data();
+    std::copy(base_.begin(), base_.end(), lanes);
+    for (const int game : setup_.left.games) {
+      const std::uint8_t value = tournament.pickOf[winners[game]];
+      const auto weight = static_cast<Lane>(tournament.weight[game]);
+      const std::uint8_t* picks = setup_.picks[game].data();
+      for (std::size_t c = 0; c < padded_; ++c)
+        lanes[c] += picks[c] == value ? weight : 0;
+    }
+    const std::size_t finalists = setup_.finalOpen ? rightChampions_.size() + 1 : 1;
+    const std::uint8_t champion = winners[setup_.left.semiFinal];
+    const std::uint32_t number = setup_.left.Number(outcome);
+    for (std::size_t slot = 0; slot < finalists; ++slot) {
+      Row* row = RowsOf(scratch.finals.Data() + slot * padded_);
+      const Row* plain = RowsOf(scratch.left.Data());
+      if (!setup_.finalOpen) {
+        std::copy(plain, plain + rows_, row);
+        continue;
+      }
+      const Row* bonus = RowsOf(bonus_.data() + (slot == 0 ? champion : rightChampions_[slot - 1]) * padded_);
+      for (std::size_t r = 0; r < rows_; ++r)
+        row[r] = plain[r] + bonus[r];
+    }
+    const auto count = static_cast<std::uint32_t>(champions_.size());
+    for (std::uint32_t index = 0; index < count; ++index) {
+      const Row* right = RowsOf(right_.data() + static_cast<std::size_t>(index) * padded_);
+      const std::uint32_t key = number | numbers_[index];
+      const Row* finals = RowsOf(scratch.finals.Data());
+      CountOutcome(finals, right, key, scratch, tally);
+      if (setup_.finalOpen)
+        CountOutcome(finals + slotOf_[champions_[index]] * rows_, right, key | finalBit_, scratch, tally);
+    }
+  }
+
+  // The totals of one outcome: who comes first, and each one's share.
+  [[gnu::always_inline]] void CountOutcome(const Row* left, const Row* right, std::uint32_t key,
+                                           Scratch& scratch, Tally& tally) const {
+    Row most{};
+    Row* totals = RowsOf(scratch.totals.Data());
+    for (std::size_t r = 0; r < rows_; ++r) {
+      const Row total = left[r] + right[r];
+      totals[r] = total;
+      most = total > most ? total : most;
+    }
+    Largest<kWidth / 2>(most);
+    const Lane best = most[0];
+    const Lane* lanes = scratch.totals.Data();
+    std::uint32_t* top = scratch.top.Data();
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < rows_; ++r) {
+      if (!AnyEqual(totals[r], most))
+        continue;
+      for (std::size_t c = r * kWidth; c < (r + 1) * kWidth; ++c) {
+        if (lanes[c] == best)
+          top[first++] = static_cast<std::uint32_t>(c);
+      }
+    }
+    const std::uint64_t share = shares_[first];
+    for (std::size_t i = 0; i < first; ++i) {
+      tally.shares[top[i]] += share;
+      tally.first[top[i]] = std::min(tally.first[top[i]], key);
+    }
+  }
+
+  // The largest lane of a row in every lane: each step takes the larger of each two lanes step apart.
+  template <std::size_t kStep>
+  [[gnu::always_inline]] static void Largest(Row& row) {
+    if constexpr (kStep > 0) {
+      Swap<kStep>(row, std::make_index_sequence<kWidth>());
+      Largest<kStep / 2>(row);
+    }
+  }
+  template <std::size_t kStep, std::size_t... kLane>
+  [[gnu::always_inline]] static void Swap(Row& row, std::index_sequence<kLane...>) {
+    const Row other = __builtin_shufflevector(row, row, (kLane ^ kStep)...);
+    row = other > row ? other : row;
+  }
+
+  // Whether two rows are equal in some lane.
+  [[gnu::always_inline]] static bool AnyEqual(const Row& a, const Row& b) {
+    typedef std::uint64_t Words __attribute__((vector_size(kRowBytes), aligned(sizeof(Lane))));
+    const Row equal = a == b;
+    const Words words = __builtin_bit_cast(Words, equal);
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+  }
+
+  const Setup& setup_;
+  std::size_t rows_;
+  std::size_t padded_;
+  std::vector<Lane> base_;
+  std::vector<Lane> bonus_;  // per team: the final's weight for the candidates who picked it
+  std::vector<Lane> right_;
+  std::vector<std::uint8_t> champions_;
+  std::vector<std::uint8_t> rightChampions_;  // those of the rows held, in the order of the finals' rows
+  std::array<std::uint32_t, 256> slotOf_{};
+  std::vector<std::uint32_t> numbers_;  // the right half's part of each outcome's number
+  std::uint32_t finalBit_;
+  std::vector<std::uint64_t> shares_;  // the share of each of k players first together
+};
+
+}  // namespace
+
+std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
+                            const Candidates& candidates, const std::vector<GivenGame>& given,
+                            std::vector<PlayerResult>& results) {
+  Setup setup;
+  setup.tournament = &tournament;
+  setup.board.winners = tournament.winner;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game)
+    setup.board.open[game] = true;
+  for (const GivenGame& game : given) {
+    setup.board.open[game.game] = false;
+    setup.board.winners[game.game] = game.winner;
+  }
+  setup.left = MakeHalf(setup.board, 0);
+  setup.right = MakeHalf(setup.board, 1);
+  setup.finalOpen = setup.board.open[kFinal];
+  setup.candidates = candidates.players.size();
+  const std::uint64_t outcomes = std::uint64_t{setup.left.Outcomes()} * setup.right.Outcomes()
+                                 << setup.finalOpen;
+  if (setup.candidates == 0)
+    return outcomes;
+
+  // Totals are the points of decided and given games plus those of the open ones, between the sums of
+  // the open games' negative and positive weights.
+  std::int64_t gains = 0;
+  std::int64_t losses = 0;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    if (setup.board.open[game])
+      (tournament.weight[game] > 0 ? gains : losses) += tournament.weight[game];
+  }
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  const std::size_t padded = (setup.candidates + Lanes<std::uint16_t>::kWidth - 1) /
+                             Lanes<std::uint16_t>::kWidth * Lanes<std::uint16_t>::kWidth;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    if (setup.board.open[game])
+      setup.picks[game].assign(padded, pool::kOtherPick);
+  }
+  setup.base.resize(setup.candidates);
+  for (std::size_t c = 0; c < setup.candidates; ++c) {
+    const std::uint32_t player = candidates.players[c];
+    std::int64_t base = candidates.Decided(c);
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      const std::uint8_t pick = pool.picks[game][player];
+      if (setup.board.open[game])
+        setup.picks[game][c] = pick;
+      else if (pick == tournament.pickOf[setup.board.winners[game]])
+        base += tournament.weight[game];
+    }
+    setup.base[c] = base;
+    lowest = std::min(lowest, base + losses);
+    highest = std::max(highest, base + gains);
+  }
+
+  const std::size_t workers = console::WorkerCount();
+  std::vector<Tally> tallies(workers);
+  for (Tally& tally : tallies) {
+    tally.shares.Assign(padded, 0);
+    tally.first.Assign(padded, kNoOutcome);
+  }
+  // Lane values run from 1 (the lowest total) up; 0 is the padding's.
+  const std::int64_t offset = lowest - 1;
+  if (highest - offset <= std::numeric_limits<std::uint16_t>::max())
+    Count<std::uint16_t>(setup, offset).Run(tallies);
+  else
+    Count<std::uint32_t>(setup, offset).Run(tallies);
+
+  const long double whole = static_cast<long double>(kShareUnit) * static_cast<long double>(outcomes);
+  for (std::size_t c = 0; c < setup.candidates; ++c) {
+    Units shares = 0;
+    std::uint32_t first = kNoOutcome;
+    for (const Tally& tally : tallies) {
+      shares += tally.shares[c];
+      first = std::min(first, tally.first[c]);
+    }
+    PlayerResult& result = results[candidates.players[c]];
+    result.chance = static_cast<double>(static_cast<long double>(shares) / whole);
+    result.margin = 0;
+    result.status = first == kNoOutcome ? Status::kEliminated : Status::kCanStillWin;
+    result.winsIf.reset();
+    if (first == kNoOutcome)
+      continue;
+    Winners winners = setup.board.winners;
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      if (setup.board.open[game])
+        winners[game] = Meeting(winners, game, tournament.round[game])[(first >> OutcomeBit(game)) & 1];
+    }
+    result.winsIf = WinningOutcomeOf(winners);
+  }
+  return outcomes;
+}
+
+}  // namespace analysis::detail
