@@ -1,5 +1,6 @@
 // pool.json and standings.csv: what the page shows, for scripts and for spreadsheets. Every player of the
 // standings is in both, also beyond the players the page lists.
+#include <algorithm>
 #include <string>
 
 #include "page_writer/html_text.h"
@@ -15,7 +16,31 @@ void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
   json.Raw(JsonLatin1String(pool.teams[team]));
 }
 
-void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerResult& player) {
+// What each next game does to a player's chance, for a player whose chance is above 0.
+void JsonIfWins(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,
+                const analysis::PlayerResult& player) {
+  const auto& players = analysis.ifWinsPlayers;
+  const auto row = std::lower_bound(players.begin(), players.end(), player.number - 1);
+  if (!player.chance || *player.chance <= 0 || row == players.end() || *row != player.number - 1)
+    return;
+  const std::size_t games = analysis.nextGames.size();
+  const analysis::IfWin* values =
+      analysis.ifWins.data() + static_cast<std::size_t>(row - players.begin()) * games * 2;
+  json.Raw(",\"ifWins\":");
+  JsonList(json, games, [&](std::size_t k) {
+    const analysis::NextGame& next = analysis.nextGames[k];
+    json.Raw("{\"round\":").Number(next.round).Raw(",\"game\":").Number(next.game).Raw(",\"teams\":");
+    JsonList(json, 2, [&](std::size_t side) { JsonTeam(json, pool, next.teams[side]); });
+    json.Raw(",\"chance\":");
+    JsonList(json, 2, [&](std::size_t side) { json.FullPrecision(values[k * 2 + side].chance); });
+    json.Raw(",\"margin\":");
+    JsonList(json, 2, [&](std::size_t side) { json.FullPrecision(values[k * 2 + side].margin); });
+    json.Raw("}");
+  });
+}
+
+void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,
+                const analysis::PlayerResult& player) {
   const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
   const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
   json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Raw(JsonLatin1String(nameLine));
@@ -43,6 +68,7 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerRe
   } else {
     json.Raw("null");
   }
+  JsonIfWins(json, pool, analysis, player);
   json.Raw("}");
 }
 
@@ -70,7 +96,7 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Raw("},\n\"players\":");
   JsonList(json, analysis.standings.size(), [&](std::size_t i) {
     json.Raw("\n");
-    JsonPlayer(json, pool, analysis.standings[i]);
+    JsonPlayer(json, pool, analysis, analysis.standings[i]);
   });
   json.Raw(",\n\"popularity\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) {
