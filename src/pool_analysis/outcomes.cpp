@@ -174,14 +174,24 @@ struct SimulationBatch {
 };
 
 // What the next games do to the chances of a block's candidates who came first in a simulation: for
-// each, in the order of their first, the sums of their shares and of the shares' squares with either team
-// of each next game winning.
+// each, the sums of their shares and of the shares' squares with either team of each next game winning.
+// Few of a block come first, so only they have rows, in the order of their first.
 struct BlockIfWins {
-  std::vector<std::uint32_t> rowOf;  // per candidate of the block; kNoRow until the first
-  std::vector<std::uint32_t> members;
-  std::vector<double> sums;  // ((row * games + k) * 2 + side) * 2: the sum, then that of the squares
+  std::vector<std::uint32_t> members;  // in increasing order
+  std::vector<std::uint32_t> rows;     // the row of each member
+  std::vector<double> sums;            // ((row * games + k) * 2 + side) * 2: the sum, then the squares'
+
+  double* RowOf(std::uint32_t member, std::size_t games) {
+    const auto at = std::lower_bound(members.begin(), members.end(), member);
+    const auto index = at - members.begin();
+    if (at == members.end() || *at != member) {
+      rows.insert(rows.begin() + index, static_cast<std::uint32_t>(members.size()));
+      members.insert(at, member);
+      sums.resize(sums.size() + games * 4);
+    }
+    return sums.data() + rows[static_cast<std::size_t>(index)] * games * 4;
+  }
 };
-constexpr std::uint32_t kNoRow = std::numeric_limits<std::uint32_t>::max();
 
 // Simulation number s is drawn from the seed and s alone, so every run gives the same outcomes.
 void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t first, std::size_t size,
@@ -345,15 +355,7 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
           PlayerResult& result = results[candidates.players[block.first + j]];
           *result.chance += share;
           result.margin += share * share;
-          BlockIfWins& mine = blockIfWins[index];
-          if (mine.rowOf.empty())
-            mine.rowOf.assign(block.size, kNoRow);
-          if (mine.rowOf[j] == kNoRow) {
-            mine.rowOf[j] = static_cast<std::uint32_t>(mine.members.size());
-            mine.members.push_back(static_cast<std::uint32_t>(j));
-            mine.sums.resize(mine.sums.size() + games * 4);
-          }
-          double* sums = mine.sums.data() + mine.rowOf[j] * games * 4;
+          double* sums = blockIfWins[index].RowOf(static_cast<std::uint32_t>(j), games);
           for (std::size_t k = 0; k < games; ++k) {
             double* sum = sums + (k * 2 + ((batch.sides[s] >> k) & 1)) * 2;
             sum[0] += share;
@@ -373,12 +375,16 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     result.chance = estimate.chance;
     result.margin = estimate.margin;
   }
+  std::size_t rows = 0;
+  for (const BlockIfWins& mine : blockIfWins)
+    rows += mine.members.size();
+  ifWins.players.reserve(rows);
+  ifWins.values.reserve(rows * games * 2);
   for (std::size_t index = 0; index < blocks; ++index) {
-    BlockIfWins& mine = blockIfWins[index];
-    std::sort(mine.members.begin(), mine.members.end());
-    for (const std::uint32_t j : mine.members) {
-      ifWins.players.push_back(candidates.players[index * kBlock + j]);
-      const double* sums = mine.sums.data() + mine.rowOf[j] * games * 4;
+    const BlockIfWins& mine = blockIfWins[index];
+    for (std::size_t m = 0; m < mine.members.size(); ++m) {
+      ifWins.players.push_back(candidates.players[index * kBlock + mine.members[m]]);
+      const double* sums = mine.sums.data() + mine.rows[m] * games * 4;
       for (std::size_t side = 0; side < games * 2; ++side)
         ifWins.values.push_back(Estimate(sums[side * 2], sums[side * 2 + 1], runs[side]));
     }
