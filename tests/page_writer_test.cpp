@@ -187,7 +187,9 @@ TEST(DataFilesTest, PoolJsonSaysWhatEachNextGameDoesForPlayersWithAChance) {
   hand.analysis.standings[2].chance = 0;
   hand.analysis.nextGames = {{2, 1, {0, 2}}, {2, 2, {4, 6}}};
   hand.analysis.ifWinsPlayers = {0, 2};
-  hand.analysis.ifWins = {{0.75, 0}, {0.25, 0}, {0.5, 0.01}, {0.5, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+  // In pieces, as the analyses leave them.
+  hand.analysis.ifWins = {
+      {{0.75, 0}, {0.25, 0}, {0.5, 0.01}, {0.5, 0}}, {}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
   std::ostringstream out;
   pages::WritePoolJson(out, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
   const std::string json = out.str();

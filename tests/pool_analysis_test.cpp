@@ -294,6 +294,14 @@ std::vector<analysis::detail::GivenGame> GivenFromSeason(const Winners& season, 
   return given;
 }
 
+// The rows of what each next game does, one after another.
+std::vector<analysis::IfWin> Rows(const analysis::detail::IfWinsRows& ifWins) {
+  std::vector<analysis::IfWin> rows;
+  for (const auto& piece : ifWins.pieces)
+    rows.insert(rows.end(), piece.begin(), piece.end());
+  return rows;
+}
+
 TEST(PoolAnalysisTest, TheCountAgreesWithAPlainCountOfEveryOutcome) {
   std::mt19937_64 random(17);
   const Winners season = BracketOf(random());
@@ -395,7 +403,8 @@ TEST(PoolAnalysisTest, WhatEachNextGameDoesIsTheCountWithThatGameDecided) {
   ASSERT_EQ(ifWins.games.size(), kNext);
   EXPECT_EQ(ifWins.games.front(), pool::GameIndex(2, 11));
   EXPECT_EQ(ifWins.games.back(), pool::GameIndex(3, 5));
-  ASSERT_EQ(ifWins.values.size(), ifWins.players.size() * kNext * 2);
+  const auto rows = Rows(ifWins);
+  ASSERT_EQ(rows.size(), ifWins.players.size() * kNext * 2);
   for (std::size_t p = 0; p < bench.results.size(); ++p) {
     const bool hasRow = std::find(ifWins.players.begin(), ifWins.players.end(), p) != ifWins.players.end();
     EXPECT_EQ(hasRow, *bench.results[p].chance > 0) << p;
@@ -416,9 +425,8 @@ TEST(PoolAnalysisTest, WhatEachNextGameDoesIsTheCountWithThatGameDecided) {
     for (std::size_t row = 0; row < ifWins.players.size(); ++row) {
       const std::uint32_t p = ifWins.players[row];
       for (int side = 0; side < 2; ++side) {
-        EXPECT_NEAR(ifWins.values[(row * kNext + k) * 2 + side].chance, chances[side][p], 1e-12)
-            << p << " " << game;
-        EXPECT_EQ(ifWins.values[(row * kNext + k) * 2 + side].margin, 0);
+        EXPECT_NEAR(rows[(row * kNext + k) * 2 + side].chance, chances[side][p], 1e-12) << p << " " << game;
+        EXPECT_EQ(rows[(row * kNext + k) * 2 + side].margin, 0);
       }
       // Either team wins half the outcomes.
       EXPECT_NEAR((chances[0][p] + chances[1][p]) / 2, *bench.results[p].chance, 1e-12) << p;
@@ -451,10 +459,12 @@ TEST(PoolAnalysisTest, TheCountAgreesWithTheWalkOfEveryOutcome) {
     // Both give what each game of round 3 does, for the same players.
     EXPECT_EQ(countedIfWins.games, walkedIfWins.games);
     EXPECT_EQ(countedIfWins.players, walkedIfWins.players);
-    ASSERT_EQ(countedIfWins.values.size(), walkedIfWins.values.size());
-    for (std::size_t i = 0; i < walkedIfWins.values.size(); ++i) {
-      EXPECT_NEAR(countedIfWins.values[i].chance, walkedIfWins.values[i].chance, 1e-12) << i;
-      EXPECT_EQ(walkedIfWins.values[i].margin, 0);
+    const auto countedRows = Rows(countedIfWins);
+    const auto walkedRows = Rows(walkedIfWins);
+    ASSERT_EQ(countedRows.size(), walkedRows.size());
+    for (std::size_t i = 0; i < walkedRows.size(); ++i) {
+      EXPECT_NEAR(countedRows[i].chance, walkedRows[i].chance, 1e-12) << i;
+      EXPECT_EQ(walkedRows[i].margin, 0);
     }
     for (std::size_t p = 0; p < exact.size(); ++p) {
       EXPECT_NEAR(*counted.results[p].chance, *walked.results[p].chance, 1e-12) << p;
@@ -519,7 +529,9 @@ TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {
   analysis::detail::EnumerateOutcomes(walked.tournament, pool, walked.candidates, walked.results,
                                       exactIfWins);
   EXPECT_EQ(ifWins.games, exactIfWins.games);
-  EXPECT_EQ(ifWins.values.size(), ifWins.players.size() * ifWins.games.size() * 2);
+  const auto simulatedRows = Rows(ifWins);
+  const auto exactRows = Rows(exactIfWins);
+  EXPECT_EQ(simulatedRows.size(), ifWins.players.size() * ifWins.games.size() * 2);
   for (std::size_t row = 0; row < ifWins.players.size(); ++row) {
     const std::uint32_t p = ifWins.players[row];
     EXPECT_GT(*bench.results[p].chance, 0);
@@ -527,10 +539,9 @@ TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {
     ASSERT_NE(at, exactIfWins.players.end()) << p;
     const auto exactRow = static_cast<std::size_t>(at - exactIfWins.players.begin());
     for (std::size_t side = 0; side < ifWins.games.size() * 2; ++side) {
-      const auto& simulated = ifWins.values[row * ifWins.games.size() * 2 + side];
-      EXPECT_LE(
-          std::abs(simulated.chance - exactIfWins.values[exactRow * ifWins.games.size() * 2 + side].chance),
-          2 * simulated.margin)
+      const auto& simulated = simulatedRows[row * ifWins.games.size() * 2 + side];
+      EXPECT_LE(std::abs(simulated.chance - exactRows[exactRow * ifWins.games.size() * 2 + side].chance),
+                2 * simulated.margin)
           << p;
     }
   }

@@ -261,7 +261,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
           {round, game - pool::GameIndex(round, 1) + 1, detail::Meeting(tournament.winner, game, round)});
     }
     analysis.ifWinsPlayers = std::move(ifWins.players);
-    analysis.ifWins = std::move(ifWins.values);
+    analysis.ifWins = std::move(ifWins.pieces);
   }
   OrderStandings(pool, options, results);
   if (tournament.openGames == 0)

@@ -79,10 +79,12 @@ struct Analysis {
   // popularity[t][r - 1]: how many players picked team t to win its game of round r.
   std::vector<std::array<std::uint32_t, pool::kRounds>> popularity;
   // What each next game does: for every player whose chance is above 0 (picks-file numbers from 0, in
-  // increasing order), the chance if either team of each next game wins it, found with the chances.
+  // increasing order), the chance if either team of each next game wins it, found with the chances. Per
+  // player of ifWinsPlayers a row, per next game its first team then its second; the rows stand one
+  // after another in pieces of whole rows, as the analyses found them, so that none is copied.
   std::vector<NextGame> nextGames;
   std::vector<std::uint32_t> ifWinsPlayers;
-  std::vector<IfWin> ifWins;  // per player of ifWinsPlayers, per next game, its first team then its second
+  std::vector<std::vector<IfWin>> ifWins;
   // Set when an analysis did not fit its time: one line that the page shows in its place.
   std::string notice;
 };

@@ -402,7 +402,7 @@ class Count {
   std::vector<std::uint32_t> numbers_;  // the right half's part of each outcome's number
   std::uint32_t finalBit_;
   std::uint32_t pattern_;
-  std::uint32_t first_ = 0;  // the first of the right half's outcomes held
+  std::uint32_t first_ = 0;            // the first of the right half's outcomes held
   std::vector<std::uint64_t> shares_;  // the share of each of k players first together
 };
 
@@ -432,6 +432,7 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
   std::sort(setup.next.begin(), setup.next.end(),
             [](const NextGame& a, const NextGame& b) { return a.game < b.game; });
   ifWins = {};
+  ifWins.pieces.emplace_back();
   for (const NextGame& next : setup.next)
     ifWins.games.push_back(next.game);
   setup.candidates = candidates.players.size();
@@ -508,7 +509,8 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     // Either team of a next game wins half the outcomes.
     ifWins.players.push_back(candidates.players[c]);
     for (const Units share : ifWinsShares)
-      ifWins.values.push_back({static_cast<double>(static_cast<long double>(share) / (whole / 2)), 0});
+      ifWins.pieces.front().push_back(
+          {static_cast<double>(static_cast<long double>(share) / (whole / 2)), 0});
     Winners winners = setup.board.winners;
     for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
       if (setup.board.open[game])

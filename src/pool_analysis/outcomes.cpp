@@ -174,22 +174,21 @@ struct SimulationBatch {
 };
 
 // What the next games do to the chances of a block's candidates who came first in a simulation: for
-// each, the sums of their shares and of the shares' squares with either team of each next game winning.
-// Few of a block come first, so only they have rows, in the order of their first.
+// each, the sum of their shares and that of the shares' squares with either team of each next game
+// winning, which become the chance and its margin in place. Few of a block come first, so only they
+// have rows.
 struct BlockIfWins {
-  std::vector<std::uint32_t> members;  // in increasing order
-  std::vector<std::uint32_t> rows;     // the row of each member
-  std::vector<double> sums;            // ((row * games + k) * 2 + side) * 2: the sum, then the squares'
+  std::vector<std::uint32_t> members;  // in increasing order, with their rows
+  std::vector<IfWin> sums;             // (row * games + k) * 2 + side: the sum, then the squares'
 
-  double* RowOf(std::uint32_t member, std::size_t games) {
+  IfWin* RowOf(std::uint32_t member, std::size_t games) {
     const auto at = std::lower_bound(members.begin(), members.end(), member);
-    const auto index = at - members.begin();
+    const auto row = static_cast<std::size_t>(at - members.begin());
     if (at == members.end() || *at != member) {
-      rows.insert(rows.begin() + index, static_cast<std::uint32_t>(members.size()));
       members.insert(at, member);
-      sums.resize(sums.size() + games * 4);
+      sums.insert(sums.begin() + static_cast<std::ptrdiff_t>(row * games * 2), games * 2, IfWin{});
     }
-    return sums.data() + rows[static_cast<std::size_t>(index)] * games * 4;
+    return sums.data() + row * games * 2;
   }
 };
 
@@ -231,10 +230,10 @@ int NextGamesOf(const Tournament& tournament) {
 }
 
 // The rows of each block of candidates, block after block.
-void JoinRows(const std::vector<IfWinsRows>& blockRows, IfWinsRows& ifWins) {
-  for (const IfWinsRows& rows : blockRows) {
+void JoinRows(std::vector<IfWinsRows>& blockRows, IfWinsRows& ifWins) {
+  for (IfWinsRows& rows : blockRows) {
     ifWins.players.insert(ifWins.players.end(), rows.players.begin(), rows.players.end());
-    ifWins.values.insert(ifWins.values.end(), rows.values.begin(), rows.values.end());
+    ifWins.pieces.push_back(std::move(rows.pieces.front()));
   }
 }
 
@@ -260,7 +259,7 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     });
   });
   const std::vector<Best> best = MergeWorkers(perWorker);
-  std::vector<IfWinsRows> blockRows(blocks);
+  std::vector<IfWinsRows> blockRows(blocks, IfWinsRows{{}, {}, {{}}});
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
@@ -291,7 +290,7 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
       blockRows[index].players.push_back(player);
       // Either team of a next game wins half the outcomes.
       for (std::size_t side = 0; side < games * 2; ++side)
-        blockRows[index].values.push_back(
+        blockRows[index].pieces.front().push_back(
             {ifShare[j * games * 2 + side] / static_cast<double>(outcomes / 2), 0});
     }
   });
@@ -355,11 +354,11 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
           PlayerResult& result = results[candidates.players[block.first + j]];
           *result.chance += share;
           result.margin += share * share;
-          double* sums = blockIfWins[index].RowOf(static_cast<std::uint32_t>(j), games);
+          IfWin* sums = blockIfWins[index].RowOf(static_cast<std::uint32_t>(j), games);
           for (std::size_t k = 0; k < games; ++k) {
-            double* sum = sums + (k * 2 + ((batch.sides[s] >> k) & 1)) * 2;
-            sum[0] += share;
-            sum[1] += share * share;
+            IfWin& sum = sums[k * 2 + ((batch.sides[s] >> k) & 1)];
+            sum.chance += share;
+            sum.margin += share * share;
           }
           if (!result.winsIf) {
             result.winsIf = batch.finals[s];
@@ -375,19 +374,13 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     result.chance = estimate.chance;
     result.margin = estimate.margin;
   }
-  std::size_t rows = 0;
-  for (const BlockIfWins& mine : blockIfWins)
-    rows += mine.members.size();
-  ifWins.players.reserve(rows);
-  ifWins.values.reserve(rows * games * 2);
   for (std::size_t index = 0; index < blocks; ++index) {
-    const BlockIfWins& mine = blockIfWins[index];
-    for (std::size_t m = 0; m < mine.members.size(); ++m) {
-      ifWins.players.push_back(candidates.players[index * kBlock + mine.members[m]]);
-      const double* sums = mine.sums.data() + mine.rows[m] * games * 4;
-      for (std::size_t side = 0; side < games * 2; ++side)
-        ifWins.values.push_back(Estimate(sums[side * 2], sums[side * 2 + 1], runs[side]));
-    }
+    BlockIfWins& mine = blockIfWins[index];
+    for (const std::uint32_t member : mine.members)
+      ifWins.players.push_back(candidates.players[index * kBlock + member]);
+    for (std::size_t i = 0; i < mine.sums.size(); ++i)
+      mine.sums[i] = Estimate(mine.sums[i].chance, mine.sums[i].margin, runs[i % (games * 2)]);
+    ifWins.pieces.push_back(std::move(mine.sums));
   }
 }
 

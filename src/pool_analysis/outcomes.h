@@ -36,11 +36,11 @@ struct Candidates {
 };
 
 // What the next games do to the chances of the candidates who come first in some outcome (see
-// Analysis::ifWins): the games, as game indices, and each such candidate's row.
+// Analysis::ifWins): the games, as game indices, and each such candidate's row, the rows in pieces.
 struct IfWinsRows {
   std::vector<int> games;
   std::vector<std::uint32_t> players;  // picks-file numbers from 0, in increasing order
-  std::vector<IfWin> values;           // per player, per game: if its first team wins, then its second
+  std::vector<std::vector<IfWin>> pieces;
 };
 
 // Every outcome with an equal chance: the status, the exact chance and the first winning outcome of each
