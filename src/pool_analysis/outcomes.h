@@ -58,8 +58,8 @@ struct GivenGame {
 // Every outcome of the undecided games other than the given ones counted, with an equal chance: the status,
 // the exact chance and a winning outcome of each candidate, as EnumerateOutcomes finds them, in a time that
 // grows with the candidates rather than with the outcomes' count times the players. Works on any set of
-// undecided games of up to kMostCountedGames; its next games are the undecided ones whose two teams are
-// known with the given games decided. Returns how many outcomes it counted.
+// undecided games of up to kMostCountedGames once round 1 is decided; its next games are the undecided
+// ones whose two teams are known with the given games decided. Returns how many outcomes it counted.
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
                             std::vector<PlayerResult>& results, IfWinsRows& ifWins);
