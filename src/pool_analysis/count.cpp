@@ -148,7 +148,6 @@ class OwnArray {
   std::vector<T> storage_;
 };
 
-// What one thread has counted: each candidate's shares of first place, and its first winning outcome.
 // What one thread has counted: each candidate's shares of first place, the shares with either team of
 // each next game winning it, and the candidate's first winning outcome.
 struct alignas(kCacheLine) Tally {
@@ -190,9 +189,9 @@ class Count {
 
   void Run(std::vector<Tally>& tallies) {
     const std::uint32_t rightOutcomes = setup_.right.Outcomes();
-    const std::uint32_t pattern = setup_.right.Pattern();
-    const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (padded_ * sizeof(Lane)) / pattern);
-    const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(fit * pattern, rightOutcomes));
+    // Whole runs of outcomes with the same winners of the next games at a time.
+    const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (padded_ * sizeof(Lane)) / pattern_);
+    const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(fit * pattern_, rightOutcomes));
     const std::size_t workers = tallies.size();
     std::vector<Scratch> scratch(workers);
     for (Scratch& mine : scratch) {
