@@ -164,6 +164,34 @@ TEST(IndexPageTest, AThousandPlayersStayWithinTheirSize) {
   EXPECT_LE(hand.Page().size(), 400 * pages::kRowsInHtml + 300 * 1000);
 }
 
+TEST(DataFilesTest, PoolJsonSaysWhatEachNextGameDoesForPlayersWithAChance) {
+  AnalysedPool hand(1);
+  hand.AddPlayer("Ann");
+  hand.AddPlayer("Ben");
+  hand.AddPlayer("Cid");
+  hand.analysis.standings[2].chance = 0;
+  hand.analysis.nextGames = {{2, 1, {0, 2}}, {2, 2, {4, 6}}};
+  hand.analysis.ifWinsPlayers = {0, 2};
+  // In pieces, as the analyses leave them.
+  hand.analysis.ifWins = {
+      {{0.75, 0}, {0.25, 0}, {0.5, 0.01}, {0.5, 0}}, {}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}};
+  std::ostringstream out;
+  pages::WritePoolJson(out, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
+  const std::string json = out.str();
+  const std::string team = "\"" + hand.pool.teams[0] + "\",\"" + hand.pool.teams[2] + "\"";
+  EXPECT_NE(json.find("\"runnerUp\":\"" + hand.pool.teams[32] +
+                      "\"},\"ifWins\":[{\"round\":2,\"game\":1,\"teams\":[" + team +
+                      "],\"chance\":[0.75,0.25],\"margin\":[0,0]},{\"round\":2,\"game\":2,"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}]}"), std::string::npos);
+  // One row for Ann; none for Ben, who has none, nor for Cid, whose chance is 0.
+  std::size_t rows = 0;
+  for (std::size_t at = json.find("\"ifWins\""); at != std::string::npos;
+       at = json.find("\"ifWins\"", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, 1u);
+}
+
 TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {
   AnalysedPool hand(1);
   hand.AddPlayer("Smith, Jo [141]");

@@ -294,6 +294,14 @@ std::vector<analysis::detail::GivenGame> GivenFromSeason(const Winners& season, 
   return given;
 }
 
+// The rows of what each next game does, one after another.
+std::vector<analysis::IfWin> Rows(const analysis::detail::IfWinsRows& ifWins) {
+  std::vector<analysis::IfWin> rows;
+  for (const auto& piece : ifWins.pieces)
+    rows.insert(rows.end(), piece.begin(), piece.end());
+  return rows;
+}
+
 TEST(PoolAnalysisTest, TheCountAgreesWithAPlainCountOfEveryOutcome) {
   std::mt19937_64 random(17);
   const Winners season = BracketOf(random());
@@ -343,8 +351,9 @@ TEST(PoolAnalysisTest, TheCountAgreesWithAPlainCountOfEveryOutcome) {
     scoresOnly.simulations = 0;
     scoresOnly.countOutcomes = false;
     Workbench bench(pool, InFileOrder(analysis::AnalysePool(pool, scoresOnly)));
-    const std::uint64_t outcomes =
-        analysis::detail::CountOutcomes(bench.tournament, pool, bench.candidates, given, bench.results);
+    analysis::detail::IfWinsRows ifWins;
+    const std::uint64_t outcomes = analysis::detail::CountOutcomes(bench.tournament, pool, bench.candidates,
+                                                                   given, bench.results, ifWins);
     EXPECT_EQ(outcomes, std::uint64_t{1} << test.undecided);
     const PlainCount truth = CountEveryOutcome(pool, given);
     double sum = 0;
@@ -369,6 +378,62 @@ TEST(PoolAnalysisTest, TheCountAgreesWithAPlainCountOfEveryOutcome) {
   }
 }
 
+// A player's chance if a team wins a next game is the chance that the count finds with that game given.
+TEST(PoolAnalysisTest, WhatEachNextGameDoesIsTheCountWithThatGameDecided) {
+  std::mt19937_64 random(29);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 12; ++p) {
+    brackets.push_back(BracketOf(random()));
+    if (p % 4 == 3)
+      brackets.back() = brackets[p - 1];
+  }
+  const pool::Pool pool = MakePool(1, {1, 2, 4, 8, 16, 32}, season, brackets);
+  analysis::Options scoresOnly;
+  scoresOnly.simulations = 0;
+  scoresOnly.countOutcomes = false;
+  const auto scored = InFileOrder(analysis::AnalysePool(pool, scoresOnly));
+  // Ten games of round 2 given: 21 undecided, of which the next games are the other six of round 2 and
+  // the five of round 3 that the given games feed.
+  const auto given = GivenFromSeason(season, 10);
+  Workbench bench(pool, scored);
+  analysis::detail::IfWinsRows ifWins;
+  analysis::detail::CountOutcomes(bench.tournament, pool, bench.candidates, given, bench.results, ifWins);
+  constexpr std::size_t kNext = 11;
+  ASSERT_EQ(ifWins.games.size(), kNext);
+  EXPECT_EQ(ifWins.games.front(), pool::GameIndex(2, 11));
+  EXPECT_EQ(ifWins.games.back(), pool::GameIndex(3, 5));
+  const auto rows = Rows(ifWins);
+  ASSERT_EQ(rows.size(), ifWins.players.size() * kNext * 2);
+  for (std::size_t p = 0; p < bench.results.size(); ++p) {
+    const bool hasRow = std::find(ifWins.players.begin(), ifWins.players.end(), p) != ifWins.players.end();
+    EXPECT_EQ(hasRow, *bench.results[p].chance > 0) << p;
+  }
+  for (std::size_t k = 0; k < ifWins.games.size(); ++k) {
+    const int game = ifWins.games[k];
+    const auto teams = Teams(season, game);
+    std::array<std::vector<double>, 2> chances;
+    for (int side = 0; side < 2; ++side) {
+      auto fixed = given;
+      fixed.push_back({game, teams[side]});
+      Workbench with(pool, scored);
+      analysis::detail::IfWinsRows unused;
+      analysis::detail::CountOutcomes(with.tournament, pool, with.candidates, fixed, with.results, unused);
+      for (const auto& result : with.results)
+        chances[side].push_back(*result.chance);
+    }
+    for (std::size_t row = 0; row < ifWins.players.size(); ++row) {
+      const std::uint32_t p = ifWins.players[row];
+      for (int side = 0; side < 2; ++side) {
+        EXPECT_NEAR(rows[(row * kNext + k) * 2 + side].chance, chances[side][p], 1e-12) << p << " " << game;
+        EXPECT_EQ(rows[(row * kNext + k) * 2 + side].margin, 0);
+      }
+      // Either team wins half the outcomes.
+      EXPECT_NEAR((chances[0][p] + chances[1][p]) / 2, *bench.results[p].chance, 1e-12) << p;
+    }
+  }
+}
+
 // From the end of round 2 the count and the walk of every outcome give the same figures.
 TEST(PoolAnalysisTest, TheCountAgreesWithTheWalkOfEveryOutcome) {
   std::mt19937_64 random(23);
@@ -383,11 +448,24 @@ TEST(PoolAnalysisTest, TheCountAgreesWithTheWalkOfEveryOutcome) {
     const pool::Pool pool = MakePool(2, weights, season, brackets);
     const auto exact = InFileOrder(analysis::AnalysePool(pool, {}));
     Workbench walked(pool, exact);
-    analysis::detail::EnumerateOutcomes(walked.tournament, pool, walked.candidates, walked.results);
+    analysis::detail::IfWinsRows walkedIfWins;
+    analysis::detail::EnumerateOutcomes(walked.tournament, pool, walked.candidates, walked.results,
+                                        walkedIfWins);
     Workbench counted(pool, exact);
-    EXPECT_EQ(
-        analysis::detail::CountOutcomes(counted.tournament, pool, counted.candidates, {}, counted.results),
-        std::uint64_t{1} << 15);
+    analysis::detail::IfWinsRows countedIfWins;
+    EXPECT_EQ(analysis::detail::CountOutcomes(counted.tournament, pool, counted.candidates, {},
+                                              counted.results, countedIfWins),
+              std::uint64_t{1} << 15);
+    // Both give what each game of round 3 does, for the same players.
+    EXPECT_EQ(countedIfWins.games, walkedIfWins.games);
+    EXPECT_EQ(countedIfWins.players, walkedIfWins.players);
+    const auto countedRows = Rows(countedIfWins);
+    const auto walkedRows = Rows(walkedIfWins);
+    ASSERT_EQ(countedRows.size(), walkedRows.size());
+    for (std::size_t i = 0; i < walkedRows.size(); ++i) {
+      EXPECT_NEAR(countedRows[i].chance, walkedRows[i].chance, 1e-12) << i;
+      EXPECT_EQ(walkedRows[i].margin, 0);
+    }
     for (std::size_t p = 0; p < exact.size(); ++p) {
       EXPECT_NEAR(*counted.results[p].chance, *walked.results[p].chance, 1e-12) << p;
       EXPECT_EQ(counted.results[p].status, walked.results[p].status) << p;
@@ -437,9 +515,37 @@ TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {
   options.simulations = 20000;
   options.seed = 9;
   Workbench bench(pool, exact);
-  analysis::detail::SimulateOutcomes(bench.tournament, pool, bench.candidates, options, bench.results);
+  analysis::detail::IfWinsRows ifWins;
+  analysis::detail::SimulateOutcomes(bench.tournament, pool, bench.candidates, options, bench.results,
+                                     ifWins);
   Workbench again(pool, exact);
-  analysis::detail::SimulateOutcomes(again.tournament, pool, again.candidates, options, again.results);
+  analysis::detail::IfWinsRows againIfWins;
+  analysis::detail::SimulateOutcomes(again.tournament, pool, again.candidates, options, again.results,
+                                     againIfWins);
+  // What each game of round 3 does comes from the same simulations: for the players who came first in
+  // one, within twice its margin of the exact figure.
+  Workbench walked(pool, exact);
+  analysis::detail::IfWinsRows exactIfWins;
+  analysis::detail::EnumerateOutcomes(walked.tournament, pool, walked.candidates, walked.results,
+                                      exactIfWins);
+  EXPECT_EQ(ifWins.games, exactIfWins.games);
+  const auto simulatedRows = Rows(ifWins);
+  const auto exactRows = Rows(exactIfWins);
+  EXPECT_EQ(simulatedRows.size(), ifWins.players.size() * ifWins.games.size() * 2);
+  for (std::size_t row = 0; row < ifWins.players.size(); ++row) {
+    const std::uint32_t p = ifWins.players[row];
+    EXPECT_GT(*bench.results[p].chance, 0);
+    const auto at = std::find(exactIfWins.players.begin(), exactIfWins.players.end(), p);
+    ASSERT_NE(at, exactIfWins.players.end()) << p;
+    const auto exactRow = static_cast<std::size_t>(at - exactIfWins.players.begin());
+    for (std::size_t side = 0; side < ifWins.games.size() * 2; ++side) {
+      const auto& simulated = simulatedRows[row * ifWins.games.size() * 2 + side];
+      EXPECT_LE(std::abs(simulated.chance - exactRows[exactRow * ifWins.games.size() * 2 + side].chance),
+                2 * simulated.margin)
+          << p;
+    }
+  }
+  EXPECT_EQ(ifWins.players, againIfWins.players);
   double sum = 0;
   for (std::size_t p = 0; p < exact.size(); ++p) {
     const auto& simulated = bench.results[p];

@@ -1,5 +1,6 @@
 // pool.json and standings.csv: what the page shows, for scripts and for spreadsheets. Every player of the
 // standings is in both, also beyond the players the page lists.
+#include <algorithm>
 #include <string>
 
 #include "console/shown_text.h"
@@ -16,7 +17,35 @@ void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
   json.Raw(JsonLatin1String(pool.teams[team]));
 }
 
-void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerResult& player) {
+// What each next game does to a player's chance, for a player whose chance is above 0.
+// rowStarts[i]: the number of the first row of piece i of the analysis's ifWins.
+void JsonIfWins(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,
+                const std::vector<std::size_t>& rowStarts, const analysis::PlayerResult& player) {
+  const auto& players = analysis.ifWinsPlayers;
+  const auto found = std::lower_bound(players.begin(), players.end(), player.number - 1);
+  if (!player.chance || *player.chance <= 0 || found == players.end() || *found != player.number - 1)
+    return;
+  const auto row = static_cast<std::size_t>(found - players.begin());
+  const auto piece = static_cast<std::size_t>(std::upper_bound(rowStarts.begin(), rowStarts.end(), row) -
+                                              rowStarts.begin()) -
+                     1;
+  const std::size_t games = analysis.nextGames.size();
+  const analysis::IfWin* values = analysis.ifWins[piece].data() + (row - rowStarts[piece]) * games * 2;
+  json.Raw(",\"ifWins\":");
+  JsonList(json, games, [&](std::size_t k) {
+    const analysis::NextGame& next = analysis.nextGames[k];
+    json.Raw("{\"round\":").Number(next.round).Raw(",\"game\":").Number(next.game).Raw(",\"teams\":");
+    JsonList(json, 2, [&](std::size_t side) { JsonTeam(json, pool, next.teams[side]); });
+    json.Raw(",\"chance\":");
+    JsonList(json, 2, [&](std::size_t side) { json.FullPrecision(values[k * 2 + side].chance); });
+    json.Raw(",\"margin\":");
+    JsonList(json, 2, [&](std::size_t side) { json.FullPrecision(values[k * 2 + side].margin); });
+    json.Raw("}");
+  });
+}
+
+void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,
+                const std::vector<std::size_t>& rowStarts, const analysis::PlayerResult& player) {
   const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
   const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
   json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Raw(JsonLatin1String(nameLine));
@@ -44,6 +73,7 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::PlayerRe
   } else {
     json.Raw("null");
   }
+  JsonIfWins(json, pool, analysis, rowStarts, player);
   json.Raw("}");
 }
 
@@ -69,9 +99,15 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   if (analysis.outcomes > 0)
     json.Raw(",\"outcomes\":").Number(static_cast<std::int64_t>(analysis.outcomes));
   json.Raw("},\n\"players\":");
+  std::vector<std::size_t> rowStarts;
+  std::size_t rows = 0;
+  for (const std::vector<analysis::IfWin>& piece : analysis.ifWins) {
+    rowStarts.push_back(rows);
+    rows += analysis.nextGames.empty() ? 0 : piece.size() / (analysis.nextGames.size() * 2);
+  }
   JsonList(json, analysis.standings.size(), [&](std::size_t i) {
     json.Raw("\n");
-    JsonPlayer(json, pool, analysis.standings[i]);
+    JsonPlayer(json, pool, analysis, rowStarts, analysis.standings[i]);
   });
   json.Raw(",\n\"popularity\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) {

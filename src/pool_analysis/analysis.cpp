@@ -225,6 +225,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     analysis.method = Method::kExact;
   } else if (!results.empty()) {
     detail::Candidates candidates{{}, &results, tournament.lastRound};
+    detail::IfWinsRows ifWins;
     for (PlayerResult& result : results) {
       if (result.maxPossible < scores.surestFinal) {
         result.status = Status::kEliminated;
@@ -234,18 +235,18 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       candidates.players.push_back(result.number - 1);
     }
     if (tournament.openGames <= detail::kMostEnumeratedGames) {
-      detail::EnumerateOutcomes(tournament, pool, candidates, results);
+      detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
     } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
                candidates.players.size() <= detail::kMostCountedCandidates) {
-      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results);
+      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins);
       analysis.method = Method::kExact;
     } else {
       if (options.simulations > 0) {
         Options simulated = options;
         simulated.simulations =
             SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
-        detail::SimulateOutcomes(tournament, pool, candidates, simulated, results);
+        detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
         analysis.method = Method::kSimulation;
         analysis.simulations = simulated.simulations;
       }
@@ -254,6 +255,13 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
     }
+    for (const int game : ifWins.games) {
+      const int round = tournament.round[game];
+      analysis.nextGames.push_back(
+          {round, game - pool::GameIndex(round, 1) + 1, detail::Meeting(tournament.winner, game, round)});
+    }
+    analysis.ifWinsPlayers = std::move(ifWins.players);
+    analysis.ifWins = std::move(ifWins.pieces);
   }
   OrderStandings(pool, options, results);
   if (tournament.openGames == 0)

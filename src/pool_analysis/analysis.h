@@ -49,6 +49,19 @@ struct PlayerResult {
   double margin = 0;             // half the 95 % interval; 0 when exact
 };
 
+// A player's chance if one team of a next game wins it: 0 to 1, with half its 95 % interval (0 when exact).
+struct IfWin {
+  double chance = 0;
+  double margin = 0;
+};
+
+// An undecided game whose two teams are known.
+struct NextGame {
+  int round = 0;
+  int game = 0;  // from 1 in its round
+  std::array<std::uint8_t, 2> teams{};
+};
+
 struct Options {
   std::optional<std::int64_t> finalTotal;
   std::uint64_t simulations = 10000;
@@ -65,6 +78,13 @@ struct Analysis {
   std::vector<PlayerResult> standings;  // in standings order
   // popularity[t][r - 1]: how many players picked team t to win its game of round r.
   std::vector<std::array<std::uint32_t, pool::kRounds>> popularity;
+  // What each next game does: for every player whose chance is above 0 (picks-file numbers from 0, in
+  // increasing order), the chance if either team of each next game wins it, found with the chances. Per
+  // player of ifWinsPlayers a row, per next game its first team then its second; the rows stand one
+  // after another in pieces of whole rows, as the analyses found them, so that none is copied.
+  std::vector<NextGame> nextGames;
+  std::vector<std::uint32_t> ifWinsPlayers;
+  std::vector<std::vector<IfWin>> ifWins;
   // Set when an analysis did not fit its time: one line that the page shows in its place.
   std::string notice;
 };

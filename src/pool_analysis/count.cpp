@@ -60,6 +60,7 @@ struct Board {
 struct Half {
   std::vector<int> games;
   std::vector<int> bits;
+  std::vector<bool> teamsKnown;
   int known = 0;
   int semiFinal = 0;
 
@@ -98,6 +99,7 @@ Half MakeHalf(const Board& board, int side) {
                                      !board.open[pool::GameIndex(round - 1, second)]));
     }
   }
+  half.teamsKnown = known;
   half.known = static_cast<int>(std::count(known.begin(), known.end(), true));
   int low = 0;
   int high = static_cast<int>(half.games.size()) - half.known;
@@ -108,12 +110,20 @@ Half MakeHalf(const Board& board, int side) {
 
 // What the count needs besides the lanes: the games, and each candidate's points of the decided and given
 // games and picks of the open ones.
+// A game of a half whose two teams are known, and its bit in the number of the half's outcome.
+struct NextGame {
+  int game = 0;
+  bool right = false;
+  int bit = 0;
+};
+
 struct Setup {
   const Tournament* tournament = nullptr;
   Board board;
   Half left;
   Half right;
   bool finalOpen = false;
+  std::vector<NextGame> next;  // in the order of the games
   std::size_t candidates = 0;
   std::vector<std::int64_t> base;
   // picks[g]: the candidates' picks of open game g, padded with picks that never come true.
@@ -138,9 +148,11 @@ class OwnArray {
   std::vector<T> storage_;
 };
 
-// What one thread has counted: each candidate's shares of first place, and its first winning outcome.
+// What one thread has counted: each candidate's shares of first place, the shares with either team of
+// each next game winning it, and the candidate's first winning outcome.
 struct alignas(kCacheLine) Tally {
   OwnArray<Units> shares;
+  OwnArray<Units> ifWins;  // (candidate * next games + game) * 2 + side
   OwnArray<std::uint32_t> first;
 };
 
@@ -157,6 +169,7 @@ class Count {
         base_(padded_),
         bonus_(setup.finalOpen ? pool::kTeams * padded_ : 0),
         finalBit_(std::uint32_t{1} << OutcomeBit(kFinal)),
+        pattern_(setup.right.Pattern()),
         shares_(padded_ + 1) {
     for (std::size_t k = 1; k <= padded_; ++k)
       shares_[k] = kShareUnit / k;
@@ -176,9 +189,9 @@ class Count {
 
   void Run(std::vector<Tally>& tallies) {
     const std::uint32_t rightOutcomes = setup_.right.Outcomes();
-    const std::uint32_t pattern = setup_.right.Pattern();
-    const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (padded_ * sizeof(Lane)) / pattern);
-    const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(fit * pattern, rightOutcomes));
+    // Whole runs of outcomes with the same winners of the next games at a time.
+    const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (padded_ * sizeof(Lane)) / pattern_);
+    const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(fit * pattern_, rightOutcomes));
     const std::size_t workers = tallies.size();
     std::vector<Scratch> scratch(workers);
     for (Scratch& mine : scratch) {
@@ -186,6 +199,8 @@ class Count {
       mine.finals.Assign((pool::kTeams + 1) * padded_, 0);
       mine.totals.Assign(padded_, 0);
       mine.top.Assign(padded_, 0);
+      mine.shares.Assign(padded_, 0);
+      mine.sharing.Assign(padded_, 0);
     }
     const std::uint32_t leftOutcomes = setup_.left.Outcomes();
     const std::size_t items = (leftOutcomes + kLeftPerItem - 1) / kLeftPerItem;
@@ -213,6 +228,10 @@ class Count {
     OwnArray<Lane> finals;  // the left champion's win, then each right champion's
     OwnArray<Lane> totals;
     OwnArray<std::uint32_t> top;  // the candidates first in an outcome
+    // The shares of the outcomes with the same winners of the next games, and who has one.
+    OwnArray<Units> shares;
+    OwnArray<std::uint32_t> sharing;
+    std::size_t sharers = 0;
   };
 
   static Row* RowsOf(Lane* lanes) { return reinterpret_cast<Row*>(lanes); }
@@ -247,6 +266,7 @@ class Count {
     }
     for (std::size_t slot = 0; slot < rightChampions_.size(); ++slot)
       slotOf_[rightChampions_[slot]] = static_cast<std::uint32_t>(slot + 1);
+    first_ = first;
   }
 
   // The same steps in the processor's wide instructions where it has them.
@@ -292,7 +312,27 @@ class Count {
       CountOutcome(finals, right, key, scratch, tally);
       if (setup_.finalOpen)
         CountOutcome(finals + slotOf_[champions_[index]] * rows_, right, key | finalBit_, scratch, tally);
+      if ((first_ + index + 1) % pattern_ == 0 || index + 1 == count)
+        AddShares(outcome, first_ + index, scratch, tally);
     }
+  }
+
+  // The shares of outcomes with the same winners of the next games, the left half's outcome and the
+  // right's the last of them, to the tally.
+  void AddShares(std::uint32_t left, std::uint32_t right, Scratch& scratch, Tally& tally) const {
+    const std::size_t games = setup_.next.size();
+    for (std::size_t i = 0; i < scratch.sharers; ++i) {
+      const std::uint32_t candidate = scratch.sharing[i];
+      const Units share = scratch.shares[candidate];
+      scratch.shares[candidate] = 0;
+      tally.shares[candidate] += share;
+      for (std::size_t k = 0; k < games; ++k) {
+        const NextGame& next = setup_.next[k];
+        const std::uint32_t side = ((next.right ? right : left) >> next.bit) & 1;
+        tally.ifWins[(candidate * games + k) * 2 + side] += share;
+      }
+    }
+    scratch.sharers = 0;
   }
 
   // The totals of one outcome: who comes first, and each one's share.
@@ -320,7 +360,9 @@ class Count {
     }
     const std::uint64_t share = shares_[first];
     for (std::size_t i = 0; i < first; ++i) {
-      tally.shares[top[i]] += share;
+      if (scratch.shares[top[i]] == 0)
+        scratch.sharing[scratch.sharers++] = top[i];
+      scratch.shares[top[i]] += share;
       tally.first[top[i]] = std::min(tally.first[top[i]], key);
     }
   }
@@ -358,6 +400,8 @@ class Count {
   std::array<std::uint32_t, 256> slotOf_{};
   std::vector<std::uint32_t> numbers_;  // the right half's part of each outcome's number
   std::uint32_t finalBit_;
+  std::uint32_t pattern_;
+  std::uint32_t first_ = 0;            // the first of the right half's outcomes held
   std::vector<std::uint64_t> shares_;  // the share of each of k players first together
 };
 
@@ -365,7 +409,7 @@ class Count {
 
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
-                            std::vector<PlayerResult>& results) {
+                            std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
   Setup setup;
   setup.tournament = &tournament;
   setup.board.winners = tournament.winner;
@@ -378,6 +422,18 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
   setup.left = MakeHalf(setup.board, 0);
   setup.right = MakeHalf(setup.board, 1);
   setup.finalOpen = setup.board.open[kFinal];
+  for (const Half* half : {&setup.left, &setup.right}) {
+    for (std::size_t i = 0; i < half->games.size(); ++i) {
+      if (half->teamsKnown[i])
+        setup.next.push_back({half->games[i], half == &setup.right, half->bits[i]});
+    }
+  }
+  std::sort(setup.next.begin(), setup.next.end(),
+            [](const NextGame& a, const NextGame& b) { return a.game < b.game; });
+  ifWins = {};
+  ifWins.pieces.emplace_back();
+  for (const NextGame& next : setup.next)
+    ifWins.games.push_back(next.game);
   setup.candidates = candidates.players.size();
   const std::uint64_t outcomes = std::uint64_t{setup.left.Outcomes()} * setup.right.Outcomes()
                                  << setup.finalOpen;
@@ -420,6 +476,7 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
   std::vector<Tally> tallies(workers);
   for (Tally& tally : tallies) {
     tally.shares.Assign(padded, 0);
+    tally.ifWins.Assign(padded * setup.next.size() * 2, 0);
     tally.first.Assign(padded, kNoOutcome);
   }
   // Lane values run from 1 (the lowest total) up; 0 is the padding's.
@@ -430,12 +487,16 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     Count<std::uint32_t>(setup, offset).Run(tallies);
 
   const long double whole = static_cast<long double>(kShareUnit) * static_cast<long double>(outcomes);
+  const std::size_t sides = setup.next.size() * 2;
   for (std::size_t c = 0; c < setup.candidates; ++c) {
     Units shares = 0;
     std::uint32_t first = kNoOutcome;
+    std::vector<Units> ifWinsShares(sides);
     for (const Tally& tally : tallies) {
       shares += tally.shares[c];
       first = std::min(first, tally.first[c]);
+      for (std::size_t side = 0; side < sides; ++side)
+        ifWinsShares[side] += tally.ifWins[c * sides + side];
     }
     PlayerResult& result = results[candidates.players[c]];
     result.chance = static_cast<double>(static_cast<long double>(shares) / whole);
@@ -444,6 +505,11 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     result.winsIf.reset();
     if (first == kNoOutcome)
       continue;
+    // Either team of a next game wins half the outcomes.
+    ifWins.players.push_back(candidates.players[c]);
+    for (const Units share : ifWinsShares)
+      ifWins.pieces.front().push_back(
+          {static_cast<double>(static_cast<long double>(share) / (whole / 2)), 0});
     Winners winners = setup.board.winners;
     for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
       if (setup.board.open[game])

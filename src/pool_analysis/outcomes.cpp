@@ -170,6 +170,26 @@ struct SimulationBatch {
   std::size_t size = 0;
   std::vector<std::uint8_t> values;
   std::vector<WinningOutcome> finals;
+  std::vector<std::uint64_t> sides;  // bit i: the side that wins undecided game i
+};
+
+// What the next games do to the chances of a block's candidates who came first in a simulation: for
+// each, the sum of their shares and that of the shares' squares with either team of each next game
+// winning, which become the chance and its margin in place. Few of a block come first, so only they
+// have rows.
+struct BlockIfWins {
+  std::vector<std::uint32_t> members;  // in increasing order, with their rows
+  std::vector<IfWin> sums;             // (row * games + k) * 2 + side: the sum, then the squares'
+
+  IfWin* RowOf(std::uint32_t member, std::size_t games) {
+    const auto at = std::lower_bound(members.begin(), members.end(), member);
+    const auto row = static_cast<std::size_t>(at - members.begin());
+    if (at == members.end() || *at != member) {
+      members.insert(at, member);
+      sums.insert(sums.begin() + static_cast<std::ptrdiff_t>(row * games * 2), games * 2, IfWin{});
+    }
+    return sums.data() + row * games * 2;
+  }
 };
 
 // Simulation number s is drawn from the seed and s alone, so every run gives the same outcomes.
@@ -179,9 +199,11 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
   batch.size = size;
   batch.values.resize(size * open);
   batch.finals.resize(size);
+  batch.sides.resize(size);
   const std::uint64_t stream = Mix(seed);
   for (std::size_t s = 0; s < size; ++s) {
     const std::uint64_t sides = Mix(stream + first + s);
+    batch.sides[s] = sides;
     Winners winners = tournament.winner;
     for (std::size_t i = 0; i < open; ++i) {
       const int game = tournament.firstOpenGame + static_cast<int>(i);
@@ -193,10 +215,37 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
   }
 }
 
+// The mean of shares in runs and half its 95 % interval, from their sum and the sum of their squares.
+IfWin Estimate(double sum, double squares, std::uint64_t count) {
+  const auto runs = static_cast<double>(std::max<std::uint64_t>(count, 1));
+  const double mean = sum / runs;
+  const double variance = runs > 1 ? std::max(0.0, (squares - runs * mean * mean) / (runs - 1)) : 0.0;
+  // A candidate who never came first may still have a chance: below 3 in the number of runs, at 95 %.
+  return {mean, mean > 0 ? kNormalQuantile95 * std::sqrt(variance / runs) : kNoneInRuns95 / runs};
+}
+
+// The next games: the undecided games of the round after the last decided, whose teams are known.
+int NextGamesOf(const Tournament& tournament) {
+  return tournament.openGames == 0 ? 0 : pool::GamesInRound(tournament.round[tournament.firstOpenGame]);
+}
+
+// The rows of each block of candidates, block after block.
+void JoinRows(std::vector<IfWinsRows>& blockRows, IfWinsRows& ifWins) {
+  for (IfWinsRows& rows : blockRows) {
+    ifWins.players.insert(ifWins.players.end(), rows.players.begin(), rows.players.end());
+    ifWins.pieces.push_back(std::move(rows.pieces.front()));
+  }
+}
+
 }  // namespace
 
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-                       std::vector<PlayerResult>& results) {
+                       std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
+  // The games of the round after the last decided come first among the undecided ones.
+  const auto games = static_cast<std::size_t>(NextGamesOf(tournament));
+  ifWins = {};
+  for (std::size_t k = 0; k < games; ++k)
+    ifWins.games.push_back(tournament.firstOpenGame + static_cast<int>(k));
   const std::size_t blocks = BlockCount(candidates);
   const std::size_t outcomes = std::size_t{1} << tournament.openGames;
   const std::size_t workers = console::WorkerCount();
@@ -210,10 +259,13 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     });
   });
   const std::vector<Best> best = MergeWorkers(perWorker);
+  std::vector<IfWinsRows> blockRows(blocks, IfWinsRows{{}, {}, {{}}});
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
     std::vector<double> share(block.size);
+    // (j * games + k) * 2 + side: the shares with that side winning next game k.
+    std::vector<double> ifShare(block.size * games * 2);
     OutcomeWalk walk(tournament, block);
     walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
       const Best& first = best[outcome];
@@ -221,27 +273,45 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
         if (finals[j] != first.total)
           continue;
         share[j] += 1.0 / first.count;
+        for (std::size_t k = 0; k < games; ++k)
+          ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += 1.0 / first.count;
         PlayerResult& result = results[candidates.players[block.first + j]];
         if (!result.winsIf)
           result.winsIf = WinningOutcomeOf(walk.CurrentWinners());
       }
     });
     for (std::size_t j = 0; j < block.size; ++j) {
-      PlayerResult& result = results[candidates.players[block.first + j]];
+      const std::uint32_t player = candidates.players[block.first + j];
+      PlayerResult& result = results[player];
       result.status = result.winsIf ? Status::kCanStillWin : Status::kEliminated;
       result.chance = share[j] / static_cast<double>(outcomes);
+      if (!result.winsIf)
+        continue;
+      blockRows[index].players.push_back(player);
+      // Either team of a next game wins half the outcomes.
+      for (std::size_t side = 0; side < games * 2; ++side)
+        blockRows[index].pieces.front().push_back(
+            {ifShare[j * games * 2 + side] / static_cast<double>(outcomes / 2), 0});
     }
   });
+  JoinRows(blockRows, ifWins);
 }
 
 void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-                      const Options& options, std::vector<PlayerResult>& results) {
+                      const Options& options, std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
+  const auto games = static_cast<std::size_t>(NextGamesOf(tournament));
+  ifWins = {};
+  for (std::size_t k = 0; k < games; ++k)
+    ifWins.games.push_back(tournament.firstOpenGame + static_cast<int>(k));
+  // runs[k * 2 + side]: the simulations in which that side wins next game k.
+  std::vector<std::uint64_t> runs(games * 2);
   for (const std::uint32_t player : candidates.players) {
     results[player].chance = 0.0;
     results[player].margin = 0;
   }
   const std::size_t blocks = BlockCount(candidates);
   const std::size_t workers = console::WorkerCount();
+  std::vector<BlockIfWins> blockIfWins(blocks);
   SimulationBatch batch;
   std::vector<std::int32_t> blockBest;
   const auto open = static_cast<std::size_t>(tournament.openGames);
@@ -249,6 +319,10 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     const auto size =
         static_cast<std::size_t>(std::min<std::uint64_t>(kSimulationBatch, options.simulations - first));
     DrawBatch(tournament, options.seed, first, size, batch);
+    for (std::size_t s = 0; s < size; ++s) {
+      for (std::size_t k = 0; k < games; ++k)
+        ++runs[k * 2 + ((batch.sides[s] >> k) & 1)];
+    }
     blockBest.assign(blocks * size, kNoTotal);
     std::vector<std::vector<Best>> perWorker(workers, std::vector<Best>(size));
     console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
@@ -280,6 +354,12 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
           PlayerResult& result = results[candidates.players[block.first + j]];
           *result.chance += share;
           result.margin += share * share;
+          IfWin* sums = blockIfWins[index].RowOf(static_cast<std::uint32_t>(j), games);
+          for (std::size_t k = 0; k < games; ++k) {
+            IfWin& sum = sums[k * 2 + ((batch.sides[s] >> k) & 1)];
+            sum.chance += share;
+            sum.margin += share * share;
+          }
           if (!result.winsIf) {
             result.winsIf = batch.finals[s];
             result.status = Status::kCanStillWin;
@@ -288,14 +368,19 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
       }
     });
   }
-  const auto runs = static_cast<double>(options.simulations);
   for (const std::uint32_t player : candidates.players) {
     PlayerResult& result = results[player];
-    const double mean = *result.chance / runs;
-    const double variance = runs > 1 ? std::max(0.0, (result.margin - runs * mean * mean) / (runs - 1)) : 0.0;
-    result.chance = mean;
-    // A candidate who never came first may still have a chance: below 3 in the number of runs, at 95 %.
-    result.margin = mean > 0 ? kNormalQuantile95 * std::sqrt(variance / runs) : kNoneInRuns95 / runs;
+    const IfWin estimate = Estimate(*result.chance, result.margin, options.simulations);
+    result.chance = estimate.chance;
+    result.margin = estimate.margin;
+  }
+  for (std::size_t index = 0; index < blocks; ++index) {
+    BlockIfWins& mine = blockIfWins[index];
+    for (const std::uint32_t member : mine.members)
+      ifWins.players.push_back(candidates.players[index * kBlock + member]);
+    for (std::size_t i = 0; i < mine.sums.size(); ++i)
+      mine.sums[i] = Estimate(mine.sums[i].chance, mine.sums[i].margin, runs[i % (games * 2)]);
+    ifWins.pieces.push_back(std::move(mine.sums));
   }
 }
 

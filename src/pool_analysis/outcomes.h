@@ -35,10 +35,19 @@ struct Candidates {
   }
 };
 
+// What the next games do to the chances of the candidates who come first in some outcome (see
+// Analysis::ifWins): the games, as game indices, and each such candidate's row, the rows in pieces.
+struct IfWinsRows {
+  std::vector<int> games;
+  std::vector<std::uint32_t> players;  // picks-file numbers from 0, in increasing order
+  std::vector<std::vector<IfWin>> pieces;
+};
+
 // Every outcome with an equal chance: the status, the exact chance and the first winning outcome of each
-// candidate. results is in picks-file order.
+// candidate, and what the next games (those of the round after the last decided) do to the chances.
+// results is in picks-file order.
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-                       std::vector<PlayerResult>& results);
+                       std::vector<PlayerResult>& results, IfWinsRows& ifWins);
 // A game that the count takes as decided, with its winner (a team number). Its two teams must be known:
 // the games that feed it are decided or given too.
 struct GivenGame {
@@ -49,14 +58,15 @@ struct GivenGame {
 // Every outcome of the undecided games other than the given ones counted, with an equal chance: the status,
 // the exact chance and a winning outcome of each candidate, as EnumerateOutcomes finds them, in a time that
 // grows with the candidates rather than with the outcomes' count times the players. Works on any set of
-// undecided games of up to kMostCountedGames. Returns how many outcomes it counted.
+// undecided games of up to kMostCountedGames once round 1 is decided; its next games are the undecided
+// ones whose two teams are known with the given games decided. Returns how many outcomes it counted.
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
-                            std::vector<PlayerResult>& results);
+                            std::vector<PlayerResult>& results, IfWinsRows& ifWins);
 // options.simulations seeded random outcomes: the chance with its margin, and the status of every
 // candidate who comes first in one of them.
 void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
-                      const Options& options, std::vector<PlayerResult>& results);
+                      const Options& options, std::vector<PlayerResult>& results, IfWinsRows& ifWins);
 // For every candidate not yet shown to be able to win: a search for an outcome in which no candidate ends
 // above the player (then the player can still win, with that outcome) or for a proof that there is none
 // (then the player is eliminated). Players it cannot settle within its limits stay open, and the notice

@@ -66,7 +66,17 @@ describe("the files written", () => {
     assert.deepEqual(data.winners.map((round) => round.length), [32, 16, 8]);
     assert.ok(["exact", "simulation"].includes(data.analysis.method));
     assert.equal(data.players.length, 40);
-    for (const player of data.players) assert.deepEqual(Object.keys(player), PLAYER_FIELDS);
+    // A player with a chance also has what each game of round 4 does to it, which the two teams' chances
+    // average to.
+    for (const player of data.players) {
+      assert.deepEqual(Object.keys(player), player.chance > 0 ? [...PLAYER_FIELDS, "ifWins"] : PLAYER_FIELDS);
+      for (const next of player.ifWins ?? []) {
+        assert.deepEqual(Object.keys(next), ["round", "game", "teams", "chance", "margin"]);
+        assert.equal(next.round, 4);
+        assert.ok(next.teams.every((team) => data.teams.includes(team)));
+        assert.ok(Math.abs((next.chance[0] + next.chance[1]) / 2 - player.chance) < 1e-12);
+      }
+    }
     const totals = data.players.map((player) => player.total);
     assert.deepEqual(totals, [...totals].sort((a, b) => b - a));
     const chances = data.players.reduce((sum, player) => sum + player.chance, 0);
