@@ -484,8 +484,16 @@ TEST(PoolAnalysisTest, TheSearchNeverContradictsTheWalkOfEveryOutcome) {
   for (const auto& weights : weightSets) {
     const Winners season = BracketOf(random());
     std::vector<Winners> brackets;
-    for (int p = 0; p < 300; ++p)
+    for (int p = 0; p < 300; ++p) {
       brackets.push_back(BracketOf(random()));
+      // The picks of the undecided games of an earlier player, with other picks in round 1: one of the
+      // two ends above the other in every outcome, or they tie in every outcome.
+      if (p % 5 == 4) {
+        brackets.back() = brackets[static_cast<std::size_t>(p) - 1 - random() % 4];
+        for (int flip = 0; flip < 3; ++flip)
+          brackets.back()[random() % 32] ^= 1;
+      }
+    }
     const pool::Pool pool = MakePool(2, weights, season, brackets);
     const auto exact = InFileOrder(analysis::AnalysePool(pool, {}));
     Workbench bench(pool, exact);

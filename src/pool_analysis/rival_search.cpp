@@ -1,6 +1,7 @@
 #include "pool_analysis/rival_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace analysis::detail {
@@ -43,6 +44,7 @@ RivalSearch::RivalSearch(const Tournament& tournament, const pool::Pool& pool, c
       check_(std::move(check)),
       player_(candidates.players[group[0]]),
       open_(static_cast<std::size_t>(tournament.openGames)),
+      pickedBy_(open_),
       winners_(tournament.winner) {
   for (const std::uint32_t member : group)
     Join(member);
@@ -84,6 +86,8 @@ void RivalSearch::Join(std::uint32_t candidate) {
     const int game = tournament_.firstOpenGame + static_cast<int>(i);
     const std::uint8_t pick = pool_.picks[game][candidates_.players[candidate]];
     picks_.push_back(pick);
+    if (pick < pool::kTeams)
+      pickedBy_[i][pick] |= std::uint64_t{1} << k;
     if (i < walked_ && pick == tournament_.pickOf[winners_[game]])
       points += Weight(i);
   }
@@ -101,9 +105,17 @@ void RivalSearch::Knock(std::uint8_t team, bool out, int round) {
   for (int later = round + 1; later <= pool::kRounds; ++later) {
     const auto open =
         static_cast<std::size_t>(pool::GameIndex(later, (team >> later) + 1) - tournament_.firstOpenGame);
-    for (std::size_t k = 1; k < count_; ++k) {
-      if (picks_[k * open_ + open] != team && picks_[open] != team)
-        continue;
+    // The rivals whose shortfall can change: all whose pick differs when the player's pick is the team;
+    // otherwise those who pick the team, and only if the game's weight is negative.
+    const std::uint64_t rivals =
+        ((count_ < kMostRivals ? std::uint64_t{1} << count_ : 0) - 1) & ~std::uint64_t{1};
+    std::uint64_t changed = 0;
+    if (picks_[open] == team)
+      changed = rivals & ~pickedBy_[open][team];
+    else if (Weight(open) < 0)
+      changed = rivals & pickedBy_[open][team];
+    for (; changed != 0; changed &= changed - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(changed));
       const std::int32_t now = Shortfall(k, open);
       bound_[k] += now - shortfall_[k * open_ + open];
       shortfall_[k * open_ + open] = now;
@@ -140,6 +152,7 @@ Verdict RivalSearch::Step(std::size_t open) {
   const auto teams = Meeting(winners_, game, round);
   const int first = FavouredSide(tournament_, pool_, player_, game, teams) == 1 ? 1 : 0;
   const std::int32_t weight = Weight(open);
+  const std::size_t members = count_;
   // The game is decided below this step: its points are in the totals and no longer in the bounds.
   for (std::size_t k = 1; k < count_; ++k)
     bound_[k] -= shortfall_[k * open_ + open];
@@ -148,19 +161,23 @@ Verdict RivalSearch::Step(std::size_t open) {
     const std::uint8_t winner = teams[side];
     winners_[game] = winner;
     Knock(teams[1 - side], true, round);
-    for (std::size_t k = 0; k < count_; ++k)
-      points_[k] += picks_[k * open_ + open] == winner ? weight : 0;
+    const auto score = [&](std::int32_t points) {
+      for (std::uint64_t scoring = pickedBy_[open][winner]; scoring != 0; scoring &= scoring - 1)
+        points_[static_cast<std::size_t>(std::countr_zero(scoring))] += points;
+    };
+    score(weight);
     verdict = Step(open + 1);
     walked_ = open;
-    for (std::size_t k = 0; k < count_; ++k)
-      points_[k] -= picks_[k * open_ + open] == winner ? weight : 0;
+    score(-weight);
     Knock(teams[1 - side], false, round);
     if (verdict != Verdict::kNone)
       break;
   }
-  // A rival that joined below holds this game's shortfall as it stood with the game decided.
+  // A rival that joined below holds this game's shortfall as it stood with the game decided; the others
+  // hold it as before.
   for (std::size_t k = 1; k < count_; ++k) {
-    shortfall_[k * open_ + open] = Shortfall(k, open);
+    if (k >= members)
+      shortfall_[k * open_ + open] = Shortfall(k, open);
     bound_[k] += shortfall_[k * open_ + open];
   }
   return verdict;

@@ -15,6 +15,7 @@ namespace analysis::detail {
 
 // The largest group of rivals in the walk of a player's outcomes.
 inline constexpr std::size_t kMostRivals = 64;
+static_assert(kMostRivals <= 64, "a member is one bit of a 64-bit word");
 
 // A player's best outcome: each undecided game goes to the team that the player's picks take furthest.
 // It is the first outcome that the walk reaches.
@@ -69,6 +70,8 @@ class RivalSearch {
   std::vector<std::int64_t> points_;
   std::vector<std::int32_t> shortfall_;
   std::vector<std::int64_t> bound_;
+  // pickedBy_[g][t]: the members (one bit each) whose pick for undecided game g is team t.
+  std::vector<std::array<std::uint64_t, pool::kTeams>> pickedBy_;
   Winners winners_;
   // The teams knocked out in the outcome walked so far.
   std::array<bool, 256> knockedOut_{};

@@ -1,9 +1,10 @@
 // The search for a winning outcome while too many games are undecided to walk through every outcome.
 //
 // An outcome is tried against every candidate with the help of an index (see ContenderIndex). A player's
-// best outcome, each game to the team the player's picks take furthest, is tried first. Then the player's
-// outcomes are walked against a group of rivals (see RivalSearch): the walk ends with an outcome in which
-// no candidate is above the player, or shows that there is none.
+// best outcome, each game to the team the player's picks take furthest, is tried first, then whether one
+// candidate ends above the player in every outcome (see SureToStayAbove). Then the player's outcomes are
+// walked against a group of rivals (see RivalSearch): the walk ends with an outcome in which no candidate
+// is above the player, or shows that there is none.
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -29,10 +30,34 @@ constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12}
 // The work of the thorough try shared among the players it is given, at least kThoroughLimits each.
 constexpr std::uint64_t kThoroughWork = std::uint64_t{1} << 31;
 // How many of the players left open after the quick try get the thorough one.
-constexpr std::size_t kThoroughPlayers = 16384;
+constexpr std::size_t kThoroughPlayers = 32768;
+
+// The pick value of a game's winner that no pick names: a game whose points go to nobody.
+constexpr std::uint8_t kNoWinner = pool::kTeams;
 
 // How many of the leaders (by points of decided games) every player's walk starts against.
 constexpr std::size_t kLeaders = 16;
+
+// Whether a candidate ends above the player in every outcome. With no negative weight undecided, the
+// lead of any other candidate over the player falls at most by the weight of each undecided game whose
+// pick by the player can still come true and differs from the other's pick: a candidate above the player
+// in the outcome where exactly those picks of the player win, and nobody scores in the other games, is
+// above in every outcome.
+bool SureToStayAbove(const Tournament& tournament, const ContenderIndex& index,
+                     const std::vector<std::uint8_t>& own, std::int32_t decided, std::uint64_t steps) {
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  if (std::any_of(tournament.weight.begin() + tournament.firstOpenGame, tournament.weight.end(),
+                  [](std::int16_t weight) { return weight < 0; }))
+    return false;
+  std::vector<std::uint8_t> values(open, kNoWinner);
+  for (std::size_t i = 0; i < open; ++i) {
+    if (tournament.live[i][own[i]])
+      values[i] = own[i];
+  }
+  std::uint32_t rival = 0;
+  return index.FindAbove(values.data(), index.FinalOf(own.data(), decided, values.data()), steps, rival) ==
+         Rival::kAbove;
+}
 
 // Tries to show that a candidate can still win, or that the candidate cannot.
 void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
@@ -50,9 +75,10 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
     for (std::size_t i = 0; i < open; ++i)
       values[i] = tournament.pickOf[winners[tournament.firstOpenGame + i]];
     const std::int32_t bar = index.FinalOf(own.data(), candidates.Decided(candidate), values.data());
-    if (bar < index.Uncovered())
-      return Rival::kUnknown;
-    const Rival found = index.FindAbove(values.data(), bar, limits.steps, rival);
+    Rival found = index.FindAbove(values.data(), bar, limits.steps, rival);
+    // A candidate left out of the index may still pass the player.
+    if (found == Rival::kNone && bar < index.Uncovered())
+      found = Rival::kUnknown;
     if (found == Rival::kNone) {
       result.winsIf = WinningOutcomeOf(winners);
       result.status = Status::kCanStillWin;
@@ -65,6 +91,11 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
   if (tryOutcome(BestOutcomeFor(tournament, pool, player), rival) == Rival::kNone ||
       !tournament.distinctTeams)
     return;
+  if (SureToStayAbove(tournament, index, own, candidates.Decided(candidate), limits.steps)) {
+    result.status = Status::kEliminated;
+    result.margin = 0;
+    return;
+  }
   std::vector<std::uint32_t> group{candidate};
   for (const std::uint32_t leader : leaders) {
     if (leader != candidate)
