@@ -12,15 +12,20 @@ std::optional<RowFault> ReadBracketRow(console::TextReader& file, int round,
   for (int slot = 1; slot <= GamesInRound(round); ++slot) {
     int error = 0;
     if (console::AtEndOfText(file, error))
-      return RowFault{error == 0 ? RowFault::Kind::kEndsEarly : RowFault::Kind::kReadFailed, slot, {}, error};
+      return RowFault{
+          error == 0 ? RowFault::Kind::kEndsEarly : RowFault::Kind::kReadFailed, slot, {}, error, {}};
     std::string_view line;
     if (!console::ReadTextLine(file, kTeamNameLength, line, error))
-      return RowFault{RowFault::Kind::kReadFailed, slot, {}, error};
+      return RowFault{RowFault::Kind::kReadFailed, slot, {}, error, {}};
     const std::string_view name = QuotesStripped(line);
     if (round >= 1) {
       const auto [first, second] = FeederSlots(slot);
       if (name != previous(second) && name != previous(first))
-        return RowFault{RowFault::Kind::kNotInGame, slot, std::string(name), 0};
+        return RowFault{RowFault::Kind::kNotInGame,
+                        slot,
+                        std::string(name),
+                        0,
+                        {std::string(previous(first)), std::string(previous(second))}};
     }
     found(slot, name);
   }

@@ -2,6 +2,7 @@
 // its results file.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -25,6 +26,8 @@ struct RowFault {
   // The winner as read, for kNotInGame.
   std::string winner;
   int error = 0;
+  // The two teams that meet in the winner's game, for kNotInGame.
+  std::array<std::string, 2> teams;
 };
 
 // Reads the row of round 0 to 6 from its open file, a name a line in slot order: each line cut to the team

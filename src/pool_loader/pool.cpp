@@ -111,8 +111,10 @@ console::Fault EndedEarly(const LineFile& file, std::string_view what) {
                   std::string(what) + "; the text ends after line " + std::to_string(file.LinesRead()));
 }
 
-// A row fault of FIELD.DAT or a results file as a load error; what names what the row holds.
-console::Fault RowError(const std::string& file, const pool::RowFault& fault, const std::string& what) {
+// A fault of the field (round 0) or of a round's results file as a load error; what names what the row
+// holds, for a row that ends early.
+console::Fault RowError(const std::string& file, int round, const pool::RowFault& fault,
+                        const std::string& what) {
   const std::size_t line = static_cast<std::size_t>(fault.slot);
   switch (fault.kind) {
     case RowFault::Kind::kEndsEarly:
@@ -120,9 +122,12 @@ console::Fault RowError(const std::string& file, const pool::RowFault& fault, co
     case RowFault::Kind::kReadFailed:
       return ReadFailure(file, line, fault.error);
     case RowFault::Kind::kNotInGame:
-      break;
+      return Expected(file, line,
+                      "the winner of game " + std::to_string(fault.slot) + " of round " +
+                          std::to_string(round) + ", " + console::QuotedText(fault.teams[0]) + " or " +
+                          console::QuotedText(fault.teams[1]) + ", not " + console::QuotedText(fault.winner));
   }
-  return Expected(file, line, {});
+  return Expected(file, line, what);
 }
 
 std::optional<console::Fault> LoadField(Pool& pool) {
@@ -139,7 +144,7 @@ std::optional<console::Fault> LoadField(Pool& pool) {
   const auto fault = ReadBracketRow(file.Reader(), 0, {},
                                     [&](int slot, std::string_view name) { pool.teams[slot - 1] = name; });
   if (fault)
-    return RowError(file.Name(), *fault,
+    return RowError(file.Name(), 0, *fault,
                     "the " + std::to_string(pool::kTeams) + " teams of the field, one a line");
   return std::nullopt;
 }
@@ -168,16 +173,8 @@ std::optional<console::Fault> LoadRoundResults(Pool& pool, int round) {
         const auto [first, second] = FeederSlots(game);
         winners[game - 1] = winner == pool.teams[teamInSlot(first)] ? teamInSlot(first) : teamInSlot(second);
       });
-  if (fault && fault->kind == RowFault::Kind::kNotInGame) {
-    const auto [first, second] = FeederSlots(fault->slot);
-    return Expected(file.Name(), static_cast<std::size_t>(fault->slot),
-                    "the winner of game " + std::to_string(fault->slot) + " of round " +
-                        std::to_string(round) + ", " + console::QuotedText(pool.teams[teamInSlot(first)]) +
-                        " or " + console::QuotedText(pool.teams[teamInSlot(second)]) + ", not " +
-                        console::QuotedText(fault->winner));
-  }
   if (fault)
-    return RowError(file.Name(), *fault,
+    return RowError(file.Name(), round, *fault,
                     "the " + std::to_string(pool::GamesInRound(round)) + " winners of round " +
                         std::to_string(round) + ", one a line");
   pool.winners.push_back(std::move(winners));
