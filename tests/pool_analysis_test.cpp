@@ -6,6 +6,7 @@
 #include <random>
 
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/lowest_top.h"
 #include "pool_analysis/outcomes.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
@@ -509,6 +510,70 @@ TEST(PoolAnalysisTest, TheSearchNeverContradictsTheWalkOfEveryOutcome) {
     }
     EXPECT_GE(settled, exact.size() * 9 / 10);
   }
+}
+
+// The lowest top total of the outcomes with each final, and each player's most points with it, against
+// every outcome scored player by player; a walk cut short gives a bound below; a negative weight, none.
+TEST(PoolAnalysisTest, TheLowestTopOfEachFinalIsTheLowestOfItsOutcomes) {
+  std::mt19937_64 random(8);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 60; ++p)
+    brackets.push_back(BracketOf(random()));
+  const pool::Pool pool = MakePool(2, kOneToSix, season, brackets);
+  const auto exact = InFileOrder(analysis::AnalysePool(pool, {}));
+  Workbench bench(pool, exact);
+  const int firstOpen = pool::GameIndex(3, 1);
+  const int open = pool::kGames - firstOpen;
+  // lowest[champion * kTeams + runner-up] and best[(champion * kTeams + runner-up) * players + p].
+  const std::size_t players = exact.size();
+  std::vector<std::int32_t> lowest(pool::kTeams * pool::kTeams, std::numeric_limits<std::int32_t>::max());
+  std::vector<std::int32_t> best(lowest.size() * players, std::numeric_limits<std::int32_t>::min());
+  for (std::uint64_t outcome = 0; outcome < (std::uint64_t{1} << open); ++outcome) {
+    Winners winners = season;
+    for (int i = 0; i < open; ++i)
+      winners[firstOpen + i] = Teams(winners, firstOpen + i)[(outcome >> i) & 1];
+    const auto result = analysis::detail::WinningOutcomeOf(winners);
+    const std::size_t final = result.champion * pool::kTeams + result.runnerUp;
+    std::int32_t top = std::numeric_limits<std::int32_t>::min();
+    for (std::size_t p = 0; p < players; ++p) {
+      std::int32_t total = 0;
+      for (int game = 0; game < pool::kGames; ++game) {
+        if (pool.picks[game][p] == winners[game])
+          total += kOneToSix[RoundOf(game) - 1];
+      }
+      top = std::max(top, total);
+      best[final * players + p] = std::max(best[final * players + p], total);
+    }
+    lowest[final] = std::min(lowest[final], top);
+  }
+  const auto bounds = analysis::detail::LowestTopTotals(bench.tournament, pool, bench.candidates,
+                                                        bench.candidates.players, 1 << 20);
+  const auto cut = analysis::detail::LowestTopTotals(bench.tournament, pool, bench.candidates,
+                                                     bench.candidates.players, 64);
+  // Sixteen teams left: each of one half against each of the other, either way round.
+  ASSERT_EQ(bounds.size(), 2u * 8 * 8);
+  ASSERT_EQ(cut.size(), bounds.size());
+  bool below = false;
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    const std::size_t final = bounds[i].champion * pool::kTeams + bounds[i].runnerUp;
+    EXPECT_EQ(bounds[i].lowest, lowest[final]) << i;
+    EXPECT_LE(cut[i].lowest, lowest[final]) << i;
+    below = below || cut[i].lowest < lowest[final];
+    for (std::size_t p = 0; p < players; ++p) {
+      EXPECT_EQ(
+          analysis::detail::MaximumWithFinal(bench.tournament, pool, static_cast<std::uint32_t>(p),
+                                             exact[p].maxPossible, bounds[i].champion, bounds[i].runnerUp),
+          best[final * players + p])
+          << i << " " << p;
+    }
+  }
+  EXPECT_TRUE(below);
+  const pool::Pool negative = MakePool(2, {1, 2, 3, -1, 5, 6}, season, brackets);
+  Workbench negativeBench(negative, InFileOrder(analysis::AnalysePool(negative, {})));
+  EXPECT_TRUE(analysis::detail::LowestTopTotals(negativeBench.tournament, negative, negativeBench.candidates,
+                                                negativeBench.candidates.players, 1 << 20)
+                  .empty());
 }
 
 TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {

@@ -13,6 +13,8 @@ namespace {
 // How many of the strongest candidates the index holds; a player whose total in the outcome tried lies
 // below the maximum of one left out stays open.
 constexpr std::size_t kMostContenders = std::size_t{1} << 16;
+// A range this small is scanned member by member rather than descended.
+constexpr std::size_t kScannedRange = 4;
 // How many of the last games sort the index.
 constexpr std::size_t kMostIndexedGames = 15;
 
@@ -148,7 +150,7 @@ Rival ContenderIndex::Descend(std::size_t depth, std::size_t lo, std::size_t hi,
     return Rival::kUnknown;
   if (BestMaximum(lo, hi) - loss <= search.bar)
     return Rival::kNone;
-  if (depth == depth_) {
+  if (depth == depth_ || hi - lo <= kScannedRange) {
     for (std::size_t m = lo; m < hi; ++m) {
       ++search.steps;
       if (maxima_[0][m] - loss > search.bar &&

@@ -42,8 +42,8 @@ RivalSearch::RivalSearch(const Tournament& tournament, const pool::Pool& pool, c
       pool_(pool),
       candidates_(candidates),
       check_(std::move(check)),
-      player_(candidates.players[group[0]]),
       open_(static_cast<std::size_t>(tournament.openGames)),
+      given_(open_),
       pickedBy_(open_),
       winners_(tournament.winner) {
   for (const std::uint32_t member : group)
@@ -51,14 +51,10 @@ RivalSearch::RivalSearch(const Tournament& tournament, const pool::Pool& pool, c
 }
 
 Verdict RivalSearch::Find(Winners& outcome) {
-  const Verdict verdict = Step(0);
+  const Verdict verdict = Step(open_);
   if (verdict == Verdict::kFound)
     outcome = winners_;
   return verdict;
-}
-
-bool RivalSearch::CanStillWin(std::size_t open, std::uint8_t pick) const {
-  return tournament_.live[open][pick] && !knockedOut_[pick];
 }
 
 std::int32_t RivalSearch::Weight(std::size_t open) const {
@@ -71,9 +67,9 @@ std::int32_t RivalSearch::Shortfall(std::size_t k, std::size_t open) const {
   if (k == 0 || rivalPick == ownPick)
     return 0;
   std::int32_t worst = 0;
-  if (CanStillWin(open, ownPick))
+  if (tournament_.live[open][ownPick])
     worst = std::min(worst, -Weight(open));
-  if (CanStillWin(open, rivalPick))
+  if (tournament_.live[open][rivalPick])
     worst = std::min(worst, Weight(open));
   return worst;
 }
@@ -88,38 +84,37 @@ void RivalSearch::Join(std::uint32_t candidate) {
     picks_.push_back(pick);
     if (pick < pool::kTeams)
       pickedBy_[i][pick] |= std::uint64_t{1} << k;
-    if (i < walked_ && pick == tournament_.pickOf[winners_[game]])
+    if (given_[i] && pick == tournament_.pickOf[winners_[game]])
       points += Weight(i);
   }
   for (std::size_t i = 0; i < open_; ++i) {
     shortfall_.push_back(Shortfall(k, i));
-    if (i >= walked_)
+    if (!given_[i])
       bound += shortfall_.back();
   }
   points_.push_back(points);
   bound_.push_back(bound);
 }
 
-void RivalSearch::Knock(std::uint8_t team, bool out, int round) {
-  knockedOut_[team] = out;
-  for (int later = round + 1; later <= pool::kRounds; ++later) {
-    const auto open =
-        static_cast<std::size_t>(pool::GameIndex(later, (team >> later) + 1) - tournament_.firstOpenGame);
-    // The rivals whose shortfall can change: all whose pick differs when the player's pick is the team;
-    // otherwise those who pick the team, and only if the game's weight is negative.
-    const std::uint64_t rivals =
-        ((count_ < kMostRivals ? std::uint64_t{1} << count_ : 0) - 1) & ~std::uint64_t{1};
-    std::uint64_t changed = 0;
-    if (picks_[open] == team)
-      changed = rivals & ~pickedBy_[open][team];
-    else if (Weight(open) < 0)
-      changed = rivals & pickedBy_[open][team];
-    for (; changed != 0; changed &= changed - 1) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(changed));
-      const std::int32_t now = Shortfall(k, open);
-      bound_[k] += now - shortfall_[k * open_ + open];
-      shortfall_[k * open_ + open] = now;
-    }
+void RivalSearch::Give(std::size_t open, std::uint8_t team, bool won) {
+  const std::uint8_t pick = tournament_.pickOf[team];
+  for (int game = tournament_.firstOpenGame + static_cast<int>(open);;) {
+    const auto i = static_cast<std::size_t>(game - tournament_.firstOpenGame);
+    if (given_[i] == won)
+      break;
+    given_[i] = won;
+    winners_[game] = won ? team : tournament_.winner[game];
+    // A rival that joined while the game had a winner holds no shortfall of it: taking the winner back
+    // puts it into the rival's bound as it puts it back into every other's.
+    const std::int32_t sign = won ? 1 : -1;
+    for (std::size_t k = 1; k < count_; ++k)
+      bound_[k] -= sign * shortfall_[k * open_ + i];
+    for (std::uint64_t scoring = pickedBy_[i][pick]; scoring != 0; scoring &= scoring - 1)
+      points_[static_cast<std::size_t>(std::countr_zero(scoring))] += sign * Weight(i);
+    const int round = tournament_.round[game] - 1;
+    if (round <= tournament_.lastRound)
+      break;
+    game = pool::GameIndex(round, (team >> round) + 1);
   }
 }
 
@@ -131,13 +126,14 @@ bool RivalSearch::SureToLose() const {
   return false;
 }
 
-Verdict RivalSearch::Step(std::size_t open) {
+Verdict RivalSearch::Step(std::size_t top) {
   if (++nodes_ > mostNodes_)
     return Verdict::kUnknown;
-  walked_ = open;
   if (SureToLose())
     return Verdict::kNone;
-  if (open == open_) {
+  while (top > 0 && given_[top - 1])
+    --top;
+  if (top == 0) {
     std::uint32_t rival = 0;
     const Rival found = check_(winners_, rival);
     if (found == Rival::kNone)
@@ -147,40 +143,37 @@ Verdict RivalSearch::Step(std::size_t open) {
     Join(rival);
     return Verdict::kNone;
   }
+  const std::size_t open = top - 1;
   const int game = tournament_.firstOpenGame + static_cast<int>(open);
   const int round = tournament_.round[game];
-  const auto teams = Meeting(winners_, game, round);
-  const int first = FavouredSide(tournament_, pool_, player_, game, teams) == 1 ? 1 : 0;
-  const std::int32_t weight = Weight(open);
-  const std::size_t members = count_;
-  // The game is decided below this step: its points are in the totals and no longer in the bounds.
-  for (std::size_t k = 1; k < count_; ++k)
-    bound_[k] -= shortfall_[k * open_ + open];
-  Verdict verdict = Verdict::kNone;
-  for (const int side : {first, 1 - first}) {
-    const std::uint8_t winner = teams[side];
-    winners_[game] = winner;
-    Knock(teams[1 - side], true, round);
-    const auto score = [&](std::int32_t points) {
-      for (std::uint64_t scoring = pickedBy_[open][winner]; scoring != 0; scoring &= scoring - 1)
-        points_[static_cast<std::size_t>(std::countr_zero(scoring))] += points;
-    };
-    score(weight);
-    verdict = Step(open + 1);
-    walked_ = open;
-    score(-weight);
-    Knock(teams[1 - side], false, round);
+  const int first = (game - pool::GameIndex(round, 1)) << round;
+  // The teams that can win the game, those whose way there scores most for the player first.
+  std::array<std::pair<std::int32_t, std::uint8_t>, pool::kTeams> choices;
+  std::size_t count = 0;
+  for (int team = first; team < first + (1 << round); ++team) {
+    const std::uint8_t pick = tournament_.pickOf[team];
+    if (!tournament_.live[open][pick])
+      continue;
+    std::int32_t gain = 0;
+    for (int below = round, at = game; below > tournament_.lastRound;) {
+      if (picks_[static_cast<std::size_t>(at - tournament_.firstOpenGame)] == pick)
+        gain += tournament_.weight[at];
+      if (--below <= tournament_.lastRound)
+        break;
+      at = pool::GameIndex(below, (team >> below) + 1);
+    }
+    choices[count++] = {-gain, static_cast<std::uint8_t>(team)};
+  }
+  std::sort(choices.begin(), choices.begin() + static_cast<std::ptrdiff_t>(count));
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::uint8_t team = choices[c].second;
+    Give(open, team, true);
+    const Verdict verdict = Step(open);
+    Give(open, team, false);
     if (verdict != Verdict::kNone)
-      break;
+      return verdict;
   }
-  // A rival that joined below holds this game's shortfall as it stood with the game decided; the others
-  // hold it as before.
-  for (std::size_t k = 1; k < count_; ++k) {
-    if (k >= members)
-      shortfall_[k * open_ + open] = Shortfall(k, open);
-    bound_[k] += shortfall_[k * open_ + open];
-  }
-  return verdict;
+  return Verdict::kNone;
 }
 
 }  // namespace analysis::detail

@@ -24,14 +24,15 @@ Winners BestOutcomeFor(const Tournament& tournament, const pool::Pool& pool, std
 enum class Verdict { kFound, kNone, kUnknown };
 
 // Whether some outcome gives a player a total at least as high as every other candidate's: a depth-first
-// walk of the undecided games in order, the player's own picks first, against a group of rivals. It leaves
-// a branch as soon as one rival is sure to end above the player in every outcome below it: when the
-// rival's lead is more than the player can make up in the games still open where their picks differ and
-// can still come true. An outcome that no rival of the group passes is tried against every candidate;
-// the one found above the player there joins the group.
-//
-// For each rival the walk keeps what the player can make up at most in each game still open, and their
-// sum; a team knocked out changes only the games of its own way to the final.
+// walk against a group of rivals that gives the games winners from the final down, so that the games worth
+// most are settled first. A game's winner is one of the teams still in that can reach it, the player's
+// picks first; the winner of a game also wins every game on its way there, and the other team of the game
+// above is still free to be any team of its own side. The walk leaves a branch as soon as one rival is sure
+// to end above the player in every outcome below it: when the rival's lead is more than the player can
+// make up in the games without a winner yet where their picks differ and can still come true. Which picks
+// can still come true in a game without a winner does not change as the walk goes down, since only the
+// games above it have winners. An outcome that no rival of the group passes is tried against every
+// candidate; the one found above the player there joins the group.
 class RivalSearch {
  public:
   // Tells whether a candidate ends above the player in a complete outcome, and which.
@@ -44,28 +45,29 @@ class RivalSearch {
   Verdict Find(Winners& outcome);
 
  private:
-  bool CanStillWin(std::size_t open, std::uint8_t pick) const;
   std::int32_t Weight(std::size_t open) const;
-  // How far member k's lead can fall in undecided game `open`.
+  // How far member k's lead can fall in undecided game `open` while it has no winner.
   std::int32_t Shortfall(std::size_t k, std::size_t open) const;
-  // A candidate joins with the points of the decided games and of the games walked so far.
+  // A candidate joins with the points of the decided games and of the games given winners so far.
   void Join(std::uint32_t candidate);
-  // Marks a team knocked out or back in, and updates the games of its way to the final.
-  void Knock(std::uint8_t team, bool out, int round);
+  // Gives team the undecided games from `open` down its way while they have no winner (won) or takes them
+  // back (!won).
+  void Give(std::size_t open, std::uint8_t team, bool won);
   bool SureToLose() const;
-  Verdict Step(std::size_t open);
+  // The walk below the games from `top` up, which have winners.
+  Verdict Step(std::size_t top);
 
   std::uint64_t mostNodes_;
   const Tournament& tournament_;
   const pool::Pool& pool_;
   const Candidates& candidates_;
   Check check_;
-  std::uint32_t player_;
   std::size_t open_;
   std::size_t count_ = 0;
-  std::size_t walked_ = 0;  // the undecided games that the walk has given winners
+  // Whether the walk has given undecided game g a winner.
+  std::vector<bool> given_;
   // Member by member (the player first): the picks of the undecided games, the points so far, how far the
-  // lead over the player can fall in each undecided game, and in all games not walked yet.
+  // lead over the player can fall in each undecided game, and in all games without a winner yet.
   std::vector<std::uint8_t> picks_;
   std::vector<std::int64_t> points_;
   std::vector<std::int32_t> shortfall_;
@@ -73,8 +75,6 @@ class RivalSearch {
   // pickedBy_[g][t]: the members (one bit each) whose pick for undecided game g is team t.
   std::vector<std::array<std::uint64_t, pool::kTeams>> pickedBy_;
   Winners winners_;
-  // The teams knocked out in the outcome walked so far.
-  std::array<bool, 256> knockedOut_{};
   std::uint64_t nodes_ = 0;
 };
 

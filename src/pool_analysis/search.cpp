@@ -1,16 +1,19 @@
 // The search for a winning outcome while too many games are undecided to walk through every outcome.
 //
-// An outcome is tried against every candidate with the help of an index (see ContenderIndex). A player's
-// best outcome, each game to the team the player's picks take furthest, is tried first, then whether one
-// candidate ends above the player in every outcome (see SureToStayAbove). Then the player's outcomes are
-// walked against a group of rivals (see RivalSearch): the walk ends with an outcome in which no candidate
-// is above the player, or shows that there is none.
+// First every player whose maximum possible, with each final that can still be played, lies below the
+// lowest top total of the outcomes with that final is out (see LowestTopTotals). Then an outcome is tried
+// against every candidate with the help of an index (see ContenderIndex). A player's best outcome, each game
+// to the team the player's picks take furthest, is tried first, then whether one candidate ends above the
+// player in every outcome (see SureToStayAbove). Then the player's outcomes are walked against a group of
+// rivals (see RivalSearch): the walk ends with an outcome in which no candidate is above the player, or shows
+// that there is none.
 #include <algorithm>
 #include <limits>
 #include <numeric>
 
 #include "console/parallel.h"
 #include "pool_analysis/contender_index.h"
+#include "pool_analysis/lowest_top.h"
 #include "pool_analysis/outcomes.h"
 #include "pool_analysis/rival_search.h"
 
@@ -20,20 +23,26 @@ namespace {
 
 // How far the search goes for one player: the steps of one look for a candidate above the player, and
 // the steps of the walk against rivals. A quick round over every player settles the easy ones first; a
-// thorough one follows for the strongest of the others.
+// thorough one follows for the strongest of the others. Only the quick one looks for one candidate above
+// the player in every outcome (sure): the walk finds such a candidate too, among the first it meets.
 struct Limits {
   std::uint64_t steps;
   std::uint64_t nodes;
+  bool sure;
 };
-constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 9};
-constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12};
+constexpr Limits kQuickLimits{std::uint64_t{1} << 10, std::uint64_t{1} << 9, true};
+constexpr Limits kThoroughLimits{std::uint64_t{1} << 18, std::uint64_t{1} << 12, false};
 // The work of the thorough try shared among the players it is given, at least kThoroughLimits each.
 constexpr std::uint64_t kThoroughWork = std::uint64_t{1} << 31;
 // How many of the players left open after the quick try get the thorough one.
-constexpr std::size_t kThoroughPlayers = 32768;
+constexpr std::size_t kThoroughPlayers = 65536;
 
 // The pick value of a game's winner that no pick names: a game whose points go to nobody.
 constexpr std::uint8_t kNoWinner = pool::kTeams;
+
+// How many candidates the lowest top totals are counted among, and the most nodes of their walks.
+constexpr std::size_t kLowestTopMembers = 3072;
+constexpr std::uint64_t kLowestTopNodes = std::uint64_t{1} << 26;
 
 // How many of the leaders (by points of decided games) every player's walk starts against.
 constexpr std::size_t kLeaders = 16;
@@ -91,7 +100,7 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
   if (tryOutcome(BestOutcomeFor(tournament, pool, player), rival) == Rival::kNone ||
       !tournament.distinctTeams)
     return;
-  if (SureToStayAbove(tournament, index, own, candidates.Decided(candidate), limits.steps)) {
+  if (limits.sure && SureToStayAbove(tournament, index, own, candidates.Decided(candidate), limits.steps)) {
     result.status = Status::kEliminated;
     result.margin = 0;
     return;
@@ -109,6 +118,49 @@ void SettleCandidate(const Tournament& tournament, const pool::Pool& pool, const
     // Out in every outcome: the chance is exactly none.
     result.margin = 0;
   }
+}
+
+// The candidates out because whatever the final, the player's maximum with that final lies below the lowest
+// top total of the outcomes with it, counted among the kLowestTopMembers candidates with the highest
+// maximum possible (the first in the picks file among equal maxima), whose picks decide most outcomes' tops.
+void EliminateBelowLowestTops(const Tournament& tournament, const pool::Pool& pool,
+                              const Candidates& candidates, std::vector<PlayerResult>& results,
+                              std::vector<std::uint32_t>& pending) {
+  const auto maxOf = [&](std::uint32_t candidate) {
+    return results[candidates.players[candidate]].maxPossible;
+  };
+  const auto stronger = [&](std::uint32_t a, std::uint32_t b) {
+    return maxOf(a) != maxOf(b) ? maxOf(a) > maxOf(b) : a < b;
+  };
+  // A heap whose front is the weakest of the strongest found so far.
+  std::vector<std::uint32_t> members;
+  for (std::uint32_t candidate = 0; candidate < candidates.players.size(); ++candidate) {
+    if (members.size() < kLowestTopMembers) {
+      members.push_back(candidate);
+      std::push_heap(members.begin(), members.end(), stronger);
+    } else if (stronger(candidate, members.front())) {
+      std::pop_heap(members.begin(), members.end(), stronger);
+      members.back() = candidate;
+      std::push_heap(members.begin(), members.end(), stronger);
+    }
+  }
+  const std::vector<FinalBound> finals =
+      LowestTopTotals(tournament, pool, candidates, members, kLowestTopNodes);
+  if (finals.empty())
+    return;
+  console::ParallelFor(console::WorkerCount(), pending.size(), [&](std::size_t item, std::size_t) {
+    const std::uint32_t player = candidates.players[pending[item]];
+    for (const FinalBound& final : finals) {
+      if (MaximumWithFinal(tournament, pool, player, results[player].maxPossible, final.champion,
+                           final.runnerUp) >= final.lowest)
+        return;
+    }
+    results[player].status = Status::kEliminated;
+    results[player].margin = 0;
+  });
+  std::erase_if(pending, [&](std::uint32_t candidate) {
+    return results[candidates.players[candidate]].status != Status::kOpen;
+  });
 }
 
 }  // namespace
@@ -152,6 +204,9 @@ void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const 
   });
   std::erase_if(pending,
                 [&](std::uint32_t candidate) { return results[candidates.players[candidate]].winsIf; });
+  if (pending.empty())
+    return;
+  EliminateBelowLowestTops(tournament, pool, candidates, results, pending);
   if (pending.empty())
     return;
   std::sort(pending.begin(), pending.end(), [&](std::uint32_t a, std::uint32_t b) {
