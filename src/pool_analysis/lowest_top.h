@@ -10,6 +10,10 @@
 
 namespace analysis::detail {
 
+// How many candidates the lowest top totals are counted among at most: the search takes those with the
+// highest maximum possible, whose picks decide most outcomes' tops.
+inline constexpr std::size_t kLowestTopMembers = 3072;
+
 // A final that can still be played, and the lowest top total of the outcomes with it.
 struct FinalBound {
   std::uint8_t champion = 0;  // team numbers
@@ -17,10 +21,10 @@ struct FinalBound {
   std::int32_t lowest = 0;
 };
 
-// For each final, the lowest top total among the members (candidate numbers; any subset of the candidates
-// gives a bound) of the outcomes with that final, or a bound below it when the walk for that final ends at
-// its share of mostNodes. With a negative weight undecided no bound holds, and with the semi-finals decided
-// there is one final at most: none.
+// For each final, the lowest top total among the members (at most kLowestTopMembers candidate numbers; any
+// subset of the candidates gives a bound) of the outcomes with that final, or a bound below it when the walk
+// for that final ends at its share of mostNodes. With a negative weight undecided no bound holds, and with
+// the semi-finals decided there is one final at most: none.
 std::vector<FinalBound> LowestTopTotals(const Tournament& tournament, const pool::Pool& pool,
                                         const Candidates& candidates,
                                         const std::vector<std::uint32_t>& members, std::uint64_t mostNodes);

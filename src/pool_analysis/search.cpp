@@ -40,8 +40,7 @@ constexpr std::size_t kThoroughPlayers = 65536;
 // The pick value of a game's winner that no pick names: a game whose points go to nobody.
 constexpr std::uint8_t kNoWinner = pool::kTeams;
 
-// How many candidates the lowest top totals are counted among, and the most nodes of their walks.
-constexpr std::size_t kLowestTopMembers = 3072;
+// The most nodes of the walks for the lowest top totals.
 constexpr std::uint64_t kLowestTopNodes = std::uint64_t{1} << 26;
 
 // How many of the leaders (by points of decided games) every player's walk starts against.
