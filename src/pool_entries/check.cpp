@@ -1,0 +1,226 @@
+// The check of a pool folder: the errors as the programs' readers meet them, then what they read without a
+// word but that is most likely a mistake.
+#include "pool_entries/check.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "console/pool_files.h"
+#include "console/shown_text.h"
+#include "pool_entries/entries.h"
+#include "pool_entries/seal.h"
+#include "pool_format/file_names.h"
+#include "pool_format/names.h"
+#include "pool_format/record.h"
+#include "pool_loader/pool.h"
+
+namespace entries {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string Quoted(std::string_view text) {
+  return console::QuotedText(text);
+}
+
+std::string PlayerText(std::size_t player, const Entry& entry) {
+  return "player " + std::to_string(player) + " " + Quoted(pool::QuotesStripped(entry.nameLine));
+}
+
+std::string GameText(int index) {
+  const int round = pool::RoundOfGame(index);
+  return "round " + std::to_string(round) + " game " + std::to_string(index - pool::GameIndex(round, 1) + 1);
+}
+
+// The field's lines: the teams as the readers take them, and a warning for each line that reads
+// otherwise than it looks.
+void CheckField(std::string_view bytes, std::vector<Problem>& problems, std::vector<std::string>& teams) {
+  const TextLines text = SplitLines(bytes);
+  std::map<std::string, std::size_t> firstLine;
+  for (std::size_t i = 0; i < text.lines.size() && i < static_cast<std::size_t>(pool::kTeams); ++i) {
+    const std::string_view line = text.lines[i];
+    const std::size_t number = i + 1;
+    const std::string team(pool::QuotesStripped(pool::CutTeamName(line)));
+    teams.push_back(team);
+    const auto warn = [&](const std::string& what) {
+      problems.push_back({Problem::Severity::kWarning, pool::kFieldFileName, number, what, 0});
+    };
+    if (line.starts_with(kByteOrderMark))
+      warn("a byte-order mark starts the line, and is part of the team's name " + Quoted(team));
+    if (line.size() > pool::kTeamNameLength)
+      warn("the team's name is cut at " + std::to_string(pool::kTeamNameLength) + " characters, to " +
+           Quoted(team));
+    if (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+      warn("the line ends in blanks, which are part of the team's name " + Quoted(team));
+    if (team.empty()) {
+      warn("the line names no team");
+      continue;
+    }
+    const auto [earlier, first] = firstLine.emplace(team, number);
+    if (!first)
+      warn("the team " + Quoted(team) + " is there twice, first on line " + std::to_string(earlier->second));
+  }
+}
+
+// Each record's picks against the field and the player's own earlier picks, and records that repeat
+// another's name line or picks.
+void CheckEntries(const std::vector<Entry>& entries, const std::array<std::string, pool::kTeams>& teams,
+                  std::vector<Problem>& problems) {
+  std::map<std::string, std::size_t> names;
+  std::map<std::string, std::size_t> picks;
+  for (std::size_t p = 0; p < entries.size(); ++p) {
+    const Entry& entry = entries[p];
+    const std::size_t player = p + 1;
+    const auto warn = [&](std::size_t line, const std::string& what) {
+      problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, line, what, player});
+    };
+    for (int round = 1; round <= pool::kRounds; ++round) {
+      for (int game = 1; game <= pool::GamesInRound(round); ++game) {
+        const int index = pool::GameIndex(round, game);
+        const std::string& pick = entry.picks[static_cast<std::size_t>(index)];
+        const std::size_t line = entry.firstLine + 1 + static_cast<std::size_t>(index);
+        const auto [first, second] = pool::FeederSlots(game);
+        const auto feeder = [&](int slot) -> const std::string& {
+          return OwnTeam(entry, teams, round, slot);
+        };
+        if (std::find(teams.begin(), teams.end(), pick) == teams.end())
+          warn(line, PlayerText(player, entry) + ", " + GameText(index) + ": " + Quoted(pick) +
+                         " names no team of the field, so it can never score");
+        else if (pick != feeder(first) && pick != feeder(second))
+          warn(line, PlayerText(player, entry) + ", " + GameText(index) + ": " + Quoted(pick) +
+                         " does not follow the player's own picks, " + Quoted(feeder(first)) + " or " +
+                         Quoted(feeder(second)));
+      }
+    }
+    const auto [sameName, newName] = names.emplace(entry.nameLine, player);
+    if (!newName)
+      warn(entry.firstLine, PlayerText(player, entry) + " has the same name line as player " +
+                                std::to_string(sameName->second) + " (line " +
+                                std::to_string(entries[sameName->second - 1].firstLine) + ")");
+    std::string all;
+    for (const std::string& pick : entry.picks)
+      all += pick + '\n';
+    const auto [samePicks, newPicks] = picks.emplace(all, player);
+    if (!newPicks)
+      warn(entry.firstLine, PlayerText(player, entry) + " has the same " + std::to_string(pool::kGames) +
+                                " picks as player " + std::to_string(samePicks->second) + " (line " +
+                                std::to_string(entries[samePicks->second - 1].firstLine) + ")");
+  }
+}
+
+// The records that the seal does not hold, when there is one.
+void CheckSeal(const std::vector<Entry>& entries, std::vector<Problem>& problems) {
+  std::string bytes;
+  if (std::optional<console::Fault> missing = console::ReadFileBytes(pool::kSealFileName, bytes)) {
+    if (missing->code != ENOENT)
+      problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, 0, missing->what, 0});
+    return;
+  }
+  Seal seal;
+  if (std::optional<console::Fault> damaged = ReadSeal(bytes, seal)) {
+    problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, damaged->line,
+                        damaged->what.substr(damaged->what.find(": ") + 2), 0});
+    return;
+  }
+  const SealChanges changes = CompareWithSeal(seal, entries);
+  const auto warn = [&](std::size_t number, const std::string& how) {
+    const Entry& entry = entries[number - 1];
+    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, entry.firstLine,
+                        PlayerText(number, entry) + " was " + how + " after the seal of " + seal.date,
+                        number});
+  };
+  for (std::size_t number : changes.changed)
+    warn(number, "changed");
+  for (std::size_t number : changes.added)
+    warn(number, "added");
+  for (const SealedEntry& gone : changes.removed)
+    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, 0,
+                        "sealed player " + std::to_string(gone.number) + " " +
+                            Quoted(pool::QuotesStripped(gone.nameLine)) + " was removed after the seal of " +
+                            seal.date,
+                        0});
+}
+
+// The fault of a program's reader as an error: its what without the place, which the problem names.
+Problem ErrorOf(const console::Fault& fault) {
+  std::string what = fault.what;
+  const std::string place =
+      fault.line > 0 ? fault.file + ", line " + std::to_string(fault.line) + ": " : fault.file + ": ";
+  if (what.starts_with(place))
+    what.erase(0, place.size());
+  return {Problem::Severity::kError, fault.file, fault.line, what, 0};
+}
+
+void AppendJsonText(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < ' ') {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::vector<Problem> CheckPoolFolder() {
+  std::vector<Problem> problems;
+  pool::Pool loaded;
+  if (std::optional<console::Fault> fault = pool::LoadPool(loaded))
+    problems.push_back(ErrorOf(*fault));
+  std::vector<std::string> fieldTeams;
+  std::string field;
+  if (!console::ReadFileBytes(pool::kFieldFileName, field))
+    CheckField(field, problems, fieldTeams);
+  std::string picks;
+  std::array<std::string, pool::kTeams> teams;
+  if (fieldTeams.size() == teams.size() && !console::ReadFileBytes(pool::kPicksFileName, picks)) {
+    std::size_t shortLines = 0;
+    std::copy(fieldTeams.begin(), fieldTeams.end(), teams.begin());
+    const std::vector<Entry> entries = ReadEntries(picks, EntryFile::kPicksFile, shortLines);
+    CheckEntries(entries, teams, problems);
+    CheckSeal(entries, problems);
+  }
+  for (const std::string& name : console::ListPoolFiles(pool::kExchangeExtension))
+    problems.push_back({Problem::Severity::kWarning, name, 0,
+                        "an exchange file waiting in the folder: import it, or move it away", 0});
+  return problems;
+}
+
+std::string ProblemLine(const Problem& problem) {
+  std::string line = problem.file;
+  if (problem.line > 0)
+    line += ", line " + std::to_string(problem.line);
+  line += problem.severity == Problem::Severity::kError ? ": error: " : ": warning: ";
+  return line + problem.what;
+}
+
+std::string ProblemsJson(const std::vector<Problem>& problems) {
+  std::string out = "[";
+  for (const Problem& problem : problems) {
+    if (out.size() > 1)
+      out += ",";
+    out += "\n  {\"severity\": ";
+    AppendJsonText(out, problem.severity == Problem::Severity::kError ? "error" : "warning");
+    out += ", \"file\": ";
+    AppendJsonText(out, problem.file);
+    out += ", \"line\": " + std::to_string(problem.line) + ", \"player\": " + std::to_string(problem.player) +
+           ", \"what\": ";
+    AppendJsonText(out, problem.what);
+    out += "}";
+  }
+  return out + (problems.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace entries
