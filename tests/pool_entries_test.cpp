@@ -28,8 +28,21 @@ std::vector<entries::Entry> PicksFileEntries() {
   return entries::ReadEntries(ReadFile("HOOPLAN.DAT"), entries::EntryFile::kPicksFile, shortLines);
 }
 
+std::vector<entries::Mark> PicksFileMarks() {
+  std::vector<entries::Mark> marks;
+  std::size_t shortLines = 0;
+  EXPECT_FALSE(entries::PicksFileMarks(marks, shortLines));
+  return marks;
+}
+
+// The check of the folder after the pool's loading, as both commands do it.
+std::vector<entries::Problem> Check() {
+  pool::Pool loaded;
+  return entries::CheckPoolFolder(pool::LoadPool(loaded));
+}
+
 void Seal() {
-  WriteFile("SEAL.DAT", entries::SealText(entries::SealOf(PicksFileEntries(), "2027-03-18 23:59 UTC")));
+  WriteFile("SEAL.DAT", entries::SealText(entries::SealOf(PicksFileMarks(), "2027-03-18 23:59 UTC")));
 }
 
 class PoolCheckTest : public PoolTest {
@@ -89,7 +102,7 @@ TEST_F(PoolCheckTest, EachProblemIsNamedAtItsFileAndLine) {
     c.make(field, records);
     WriteLines("FIELD.DAT", field);
     WritePicksFile(records);
-    const std::vector<entries::Problem> problems = entries::CheckPoolFolder();
+    const std::vector<entries::Problem> problems = Check();
     ASSERT_FALSE(problems.empty()) << c.name;
     const entries::Problem& first = problems.front();
     EXPECT_EQ(first.severity, c.severity) << c.name;
@@ -102,11 +115,11 @@ TEST_F(PoolCheckTest, EachProblemIsNamedAtItsFileAndLine) {
 TEST_F(PoolCheckTest, ErrorsOfTheReadersComeFirstAndTheFolderIsCleanWithoutProblems) {
   WriteTestField();
   WritePicksFile({FirstTeamRecord("First"), SecondTeamRecord("Second")});
-  EXPECT_TRUE(entries::CheckPoolFolder().empty());
+  EXPECT_TRUE(Check().empty());
   WriteLines("WEIGHTS.DAT", {"1", "2", "three", "4", "5", "6"});
   WriteLines("ROUND1.DAT", {"Team 02"});
   WriteFile("LORINVAS.BKT", "");
-  const std::vector<entries::Problem> problems = entries::CheckPoolFolder();
+  const std::vector<entries::Problem> problems = Check();
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(entries::ProblemLine(problems[0]),
             "ROUND1.DAT, line 2: error: expected the 32 winners of round 1, one a line; the text ends after "
@@ -115,7 +128,7 @@ TEST_F(PoolCheckTest, ErrorsOfTheReadersComeFirstAndTheFolderIsCleanWithoutProbl
             "LORINVAS.BKT: warning: an exchange file waiting in the folder: import it, or move it away");
   std::filesystem::remove("ROUND1.DAT");
   EXPECT_EQ(
-      entries::ProblemLine(entries::CheckPoolFolder().front()),
+      entries::ProblemLine(Check().front()),
       "WEIGHTS.DAT, line 3: error: expected the weight of round 3, a whole number from -32768 to 32767, "
       "not \"three\"");
 }
@@ -126,20 +139,20 @@ TEST_F(PoolCheckTest, RecordsChangedAddedAndRemovedAfterTheSealAreEachShown) {
   third.back() = "Team 33";
   WritePicksFile({FirstTeamRecord("First"), SecondTeamRecord("Second"), third});
   Seal();
-  EXPECT_TRUE(entries::CheckPoolFolder().empty());
+  EXPECT_TRUE(Check().empty());
   Lines edited = SecondTeamRecord("Second");
   edited.back() = "Team 32";
   WritePicksFile({edited, third, FirstTeamRecord("Fourth")});
   entries::Seal seal;
   ASSERT_FALSE(entries::ReadSeal(ReadFile("SEAL.DAT"), seal));
-  const entries::SealChanges changes = entries::CompareWithSeal(seal, PicksFileEntries());
+  const entries::SealChanges changes = entries::CompareWithSeal(seal, PicksFileMarks());
   EXPECT_EQ(changes.changed, (std::vector<std::size_t>{1}));
   EXPECT_EQ(changes.added, (std::vector<std::size_t>{3}));
   ASSERT_EQ(changes.removed.size(), 1u);
   EXPECT_EQ(changes.removed[0].number, 1u);
   EXPECT_EQ(changes.removed[0].nameLine, "First");
   Lines shown;
-  for (const entries::Problem& problem : entries::CheckPoolFolder())
+  for (const entries::Problem& problem : Check())
     shown.push_back(entries::ProblemLine(problem));
   EXPECT_EQ(shown, (Lines{
                        "HOOPLAN.DAT, line 1: warning: player 1 \"Second\" was changed after the seal of "
@@ -169,7 +182,7 @@ TEST_F(PoolCheckTest, ADamagedSealIsNamedAtItsLine) {
   for (const Case& c : std::vector<Case>{
            {"", "SEAL.DAT, line 1: expected \"HOOPLAN seal of HOOPLAN.DAT\""},
            {edited, "SEAL.DAT, line 4: the list of entries does not give the fingerprint " +
-                        entries::SealOf(PicksFileEntries(), "").fingerprint},
+                        entries::SealOf(PicksFileMarks(), "").fingerprint},
            {sealed.substr(0, second),
             "SEAL.DAT, line 6: expected entry 2 of 2: its number, its fingerprint and "
             "its name line"},
@@ -209,6 +222,7 @@ TEST_F(FingerprintTest, AnExchangeFileAndItsRecordAfterMenuFHaveOneFingerprint) 
   ASSERT_EQ(imported.size(), 1u);
   EXPECT_EQ(Count(ReadFile("HOOPLAN.DAT"), "\"Quote\"\"\r\n"), 6u);
   EXPECT_EQ(entries::Fingerprint(imported[0]), entries::Fingerprint(saved[0]));
+  EXPECT_EQ(entries::HexOf(PicksFileMarks()[0].fingerprint), entries::Fingerprint(saved[0]));
   EXPECT_EQ(entries::PicksFileRecord(saved[0]), ReadFile("HOOPLAN.DAT"));
   // SHA-256 of the name line and the picks, each followed by LF.
   EXPECT_EQ(entries::Fingerprint(saved[0]),

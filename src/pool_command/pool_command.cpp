@@ -38,7 +38,14 @@ int Failed(const std::string& what, int status) {
   return status;
 }
 
-// The picks file's records as they now stand; a missing file holds none.
+console::Fault ShortRecord(std::size_t lines) {
+  return console::Fault{pool::kPicksFileName, 0,
+                        std::string(pool::kPicksFileName) + ": the last record is short, " +
+                            std::to_string(lines) + " lines of " + std::to_string(pool::kRecordLines) +
+                            ": run hooplan-pool check"};
+}
+
+// The picks file's records as they now stand, with their bytes; a missing file holds none.
 std::optional<console::Fault> ReadPicks(std::string& bytes, std::vector<entries::Entry>& records) {
   if (std::optional<console::Fault> fault = console::ReadFileBytes(pool::kPicksFileName, bytes)) {
     if (fault->code != ENOENT)
@@ -48,10 +55,7 @@ std::optional<console::Fault> ReadPicks(std::string& bytes, std::vector<entries:
   std::size_t shortLines = 0;
   records = entries::ReadEntries(bytes, entries::EntryFile::kPicksFile, shortLines);
   if (shortLines > 0)
-    return console::Fault{pool::kPicksFileName, 0,
-                          std::string(pool::kPicksFileName) + ": the last record is short, " +
-                              std::to_string(shortLines) + " lines of " + std::to_string(pool::kRecordLines) +
-                              ": run hooplan-pool check"};
+    return ShortRecord(shortLines);
   return std::nullopt;
 }
 
@@ -107,7 +111,9 @@ std::string Today() {
 }
 
 int Check(bool json) {
-  const std::vector<entries::Problem> problems = entries::CheckPoolFolder();
+  pool::Pool loaded;
+  const std::optional<console::Fault> fault = pool::LoadPool(loaded);
+  const std::vector<entries::Problem> problems = entries::CheckPoolFolder(fault);
   if (json) {
     std::cout << entries::ProblemsJson(problems);
   } else {
@@ -119,15 +125,25 @@ int Check(bool json) {
   return problems.front().severity == entries::Problem::Severity::kError ? kPoolFault : kNotClean;
 }
 
+// The marks of the picks file's records; a fault when it cannot be read or ends in a short record.
+std::optional<console::Fault> ReadMarks(std::vector<entries::Mark>& marks) {
+  std::size_t shortLines = 0;
+  if (std::optional<console::Fault> fault = entries::PicksFileMarks(marks, shortLines))
+    return fault;
+  if (shortLines > 0)
+    return ShortRecord(shortLines);
+  return std::nullopt;
+}
+
 int List() {
-  std::string bytes;
-  std::vector<entries::Entry> records;
-  if (std::optional<console::Fault> fault = ReadPicks(bytes, records))
+  std::vector<entries::Mark> marks;
+  if (std::optional<console::Fault> fault = ReadMarks(marks))
     return Failed(fault->what, kPoolFault);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const std::optional<std::int64_t> guess = analysis::ParsePlayerName(records[i].nameLine).guess;
-    std::cout << i + 1 << "\t" << console::ScreenText(records[i].nameLine) << "\t"
-              << (guess ? std::to_string(*guess) : "-") << "\t" << entries::Fingerprint(records[i]) << "\n";
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const std::optional<std::int64_t> guess = analysis::ParsePlayerName(marks[i].nameLine).guess;
+    std::cout << i + 1 << "\t" << console::ScreenText(marks[i].nameLine) << "\t"
+              << (guess ? std::to_string(*guess) : "-") << "\t" << entries::HexOf(marks[i].fingerprint)
+              << "\n";
   }
   return kDone;
 }
@@ -237,11 +253,10 @@ int SealEntries(bool reseal) {
                       " exists: the entries are sealed already (--reseal seals "
                       "them again, and changes the fingerprint every player holds)",
                   kNotClean);
-  std::string bytes;
-  std::vector<entries::Entry> records;
-  if (std::optional<console::Fault> fault = ReadPicks(bytes, records))
+  std::vector<entries::Mark> marks;
+  if (std::optional<console::Fault> fault = ReadMarks(marks))
     return Failed(fault->what, kPoolFault);
-  const entries::Seal seal = entries::SealOf(records, Today());
+  const entries::Seal seal = entries::SealOf(marks, Today());
   if (std::optional<console::Fault> fault =
           console::ReplaceFileBytes(pool::kSealFileName, entries::SealText(seal), {}))
     return Failed(fault->what, kWriteFault);
@@ -257,21 +272,23 @@ int Verify() {
   entries::Seal seal;
   if (std::optional<console::Fault> fault = entries::ReadSeal(sealBytes, seal))
     return Failed(fault->what, kPoolFault);
-  std::string bytes;
-  std::vector<entries::Entry> records;
-  if (std::optional<console::Fault> fault = ReadPicks(bytes, records))
+  std::vector<entries::Mark> marks;
+  if (std::optional<console::Fault> fault = ReadMarks(marks))
     return Failed(fault->what, kPoolFault);
-  const entries::SealChanges changes = entries::CompareWithSeal(seal, records);
+  const entries::SealChanges changes = entries::CompareWithSeal(seal, marks);
   std::cout << "Entries sealed on " << seal.date << ": " << seal.entries.size() << " entries, fingerprint "
             << seal.fingerprint << "\n";
   if (changes.Unchanged()) {
     std::cout << "all " << seal.entries.size() << " unchanged\n";
     return kDone;
   }
+  const auto shown = [&](std::size_t number) {
+    return console::QuotedText(pool::QuotesStripped(marks[number - 1].nameLine));
+  };
   for (std::size_t number : changes.changed)
-    std::cout << "changed: entry " << number << " " << PlayerText(records[number - 1]) << "\n";
+    std::cout << "changed: entry " << number << " " << shown(number) << "\n";
   for (std::size_t number : changes.added)
-    std::cout << "added: entry " << number << " " << PlayerText(records[number - 1]) << "\n";
+    std::cout << "added: entry " << number << " " << shown(number) << "\n";
   for (const entries::SealedEntry& gone : changes.removed)
     std::cout << "removed: sealed entry " << gone.number << " "
               << console::QuotedText(pool::QuotesStripped(gone.nameLine)) << "\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -15,7 +16,6 @@
 #include "pool_format/file_names.h"
 #include "pool_format/names.h"
 #include "pool_format/record.h"
-#include "pool_loader/pool.h"
 
 namespace entries {
 namespace {
@@ -65,71 +65,75 @@ void CheckField(std::string_view bytes, std::vector<Problem>& problems, std::vec
   }
 }
 
-// Each record's picks against the field and the player's own earlier picks, and records that repeat
-// another's name line or picks.
-void CheckEntries(const std::vector<Entry>& entries, const std::array<std::string, pool::kTeams>& teams,
-                  std::vector<Problem>& problems) {
-  std::map<std::string, std::size_t> names;
-  std::map<std::string, std::size_t> picks;
-  for (std::size_t p = 0; p < entries.size(); ++p) {
-    const Entry& entry = entries[p];
-    const std::size_t player = p + 1;
-    const auto warn = [&](std::size_t line, const std::string& what) {
-      problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, line, what, player});
-    };
-    for (int round = 1; round <= pool::kRounds; ++round) {
-      for (int game = 1; game <= pool::GamesInRound(round); ++game) {
-        const int index = pool::GameIndex(round, game);
-        const std::string& pick = entry.picks[static_cast<std::size_t>(index)];
-        const std::size_t line = entry.firstLine + 1 + static_cast<std::size_t>(index);
-        const auto [first, second] = pool::FeederSlots(game);
-        const auto feeder = [&](int slot) -> const std::string& {
-          return OwnTeam(entry, teams, round, slot);
-        };
-        if (std::find(teams.begin(), teams.end(), pick) == teams.end())
-          warn(line, PlayerText(player, entry) + ", " + GameText(index) + ": " + Quoted(pick) +
-                         " names no team of the field, so it can never score");
-        else if (pick != feeder(first) && pick != feeder(second))
-          warn(line, PlayerText(player, entry) + ", " + GameText(index) + ": " + Quoted(pick) +
-                         " does not follow the player's own picks, " + Quoted(feeder(first)) + " or " +
-                         Quoted(feeder(second)));
-      }
+// A record's picks against the field and the player's own earlier picks.
+void CheckPicks(std::size_t player, const Entry& entry, const std::array<std::string, pool::kTeams>& teams,
+                std::vector<Problem>& problems) {
+  for (int round = 1; round <= pool::kRounds; ++round) {
+    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
+      const int index = pool::GameIndex(round, game);
+      const std::string& pick = entry.picks[static_cast<std::size_t>(index)];
+      const std::size_t line = entry.firstLine + 1 + static_cast<std::size_t>(index);
+      const auto [first, second] = pool::FeederSlots(game);
+      const std::string& one = OwnTeam(entry, teams, round, first);
+      const std::string& other = OwnTeam(entry, teams, round, second);
+      std::string what;
+      if (std::find(teams.begin(), teams.end(), pick) == teams.end())
+        what = Quoted(pick) + " names no team of the field, so it can never score";
+      else if (pick != one && pick != other)
+        what =
+            Quoted(pick) + " does not follow the player's own picks, " + Quoted(one) + " or " + Quoted(other);
+      else
+        continue;
+      problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, line,
+                          PlayerText(player, entry) + ", " + GameText(index) + ": " + what, player});
     }
-    const auto [sameName, newName] = names.emplace(entry.nameLine, player);
-    if (!newName)
-      warn(entry.firstLine, PlayerText(player, entry) + " has the same name line as player " +
-                                std::to_string(sameName->second) + " (line " +
-                                std::to_string(entries[sameName->second - 1].firstLine) + ")");
-    std::string all;
-    for (const std::string& pick : entry.picks)
-      all += pick + '\n';
-    const auto [samePicks, newPicks] = picks.emplace(all, player);
-    if (!newPicks)
-      warn(entry.firstLine, PlayerText(player, entry) + " has the same " + std::to_string(pool::kGames) +
-                                " picks as player " + std::to_string(samePicks->second) + " (line " +
-                                std::to_string(entries[samePicks->second - 1].firstLine) + ")");
+  }
+}
+
+// What a record is known by when records are compared: a hash of its name line or of its picks, its
+// number and the line of its name line. Hashes keep the memory of a big picks file small; two equal ones
+// are taken for equal texts.
+struct Keyed {
+  std::size_t hash = 0;
+  std::size_t player = 0;
+};
+
+// The records that repeat an earlier one's key: each with the first that has it.
+void CheckRepeats(std::vector<Keyed> keys, const std::vector<std::size_t>& firstLines,
+                  const std::string& what, const std::vector<std::string>& shownNames,
+                  std::vector<Problem>& problems) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.hash < b.hash; });
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    std::size_t first = i;
+    while (first > 0 && keys[first - 1].hash == keys[i].hash)
+      --first;
+    if (first == i)
+      continue;
+    const std::size_t player = keys[i].player;
+    const std::size_t earlier = keys[first].player;
+    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, firstLines[player - 1],
+                        "player " + std::to_string(player) + " " + shownNames[player - 1] + " has the same " +
+                            what + " as player " + std::to_string(earlier) + " (line " +
+                            std::to_string(firstLines[earlier - 1]) + ")",
+                        player});
   }
 }
 
 // The records that the seal does not hold, when there is one.
-void CheckSeal(const std::vector<Entry>& entries, std::vector<Problem>& problems) {
-  std::string bytes;
-  if (std::optional<console::Fault> missing = console::ReadFileBytes(pool::kSealFileName, bytes)) {
-    if (missing->code != ENOENT)
-      problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, 0, missing->what, 0});
-    return;
-  }
+void CheckSeal(const std::string& bytes, const std::vector<Mark>& marks, std::vector<Problem>& problems) {
   Seal seal;
   if (std::optional<console::Fault> damaged = ReadSeal(bytes, seal)) {
     problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, damaged->line,
                         damaged->what.substr(damaged->what.find(": ") + 2), 0});
     return;
   }
-  const SealChanges changes = CompareWithSeal(seal, entries);
+  const SealChanges changes = CompareWithSeal(seal, marks);
   const auto warn = [&](std::size_t number, const std::string& how) {
-    const Entry& entry = entries[number - 1];
-    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, entry.firstLine,
-                        PlayerText(number, entry) + " was " + how + " after the seal of " + seal.date,
+    const Mark& mark = marks[number - 1];
+    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, mark.firstLine,
+                        "player " + std::to_string(number) + " " +
+                            Quoted(pool::QuotesStripped(mark.nameLine)) + " was " + how +
+                            " after the seal of " + seal.date,
                         number});
   };
   for (std::size_t number : changes.changed)
@@ -142,6 +146,41 @@ void CheckSeal(const std::vector<Entry>& entries, std::vector<Problem>& problems
                             Quoted(pool::QuotesStripped(gone.nameLine)) + " was removed after the seal of " +
                             seal.date,
                         0});
+}
+
+// The picks file record by record: each one's picks, then the records that repeat another, then the seal.
+void CheckPicksFile(const std::array<std::string, pool::kTeams>& teams, std::vector<Problem>& problems) {
+  std::vector<Keyed> names, picks;
+  std::vector<std::size_t> firstLines;
+  std::vector<std::string> shownNames;
+  std::string sealBytes;
+  const std::optional<console::Fault> unsealed = console::ReadFileBytes(pool::kSealFileName, sealBytes);
+  if (unsealed && unsealed->code != ENOENT)
+    problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, 0, unsealed->what, 0});
+  const bool sealed = !unsealed;
+  std::vector<Mark> marks;
+  std::size_t shortLines = 0;
+  std::string all;
+  const std::optional<console::Fault> fault = ForEachPicksRecord(
+      [&](std::size_t player, const Entry& entry) {
+        CheckPicks(player, entry, teams, problems);
+        all.clear();
+        for (const std::string& pick : entry.picks)
+          all += pick + '\n';
+        names.push_back({std::hash<std::string_view>{}(entry.nameLine), player});
+        picks.push_back({std::hash<std::string_view>{}(all), player});
+        firstLines.push_back(entry.firstLine);
+        shownNames.push_back(Quoted(pool::QuotesStripped(entry.nameLine)));
+        if (sealed)
+          marks.push_back(MarkOf(entry));
+      },
+      shortLines);
+  if (fault)
+    return;
+  CheckRepeats(std::move(names), firstLines, "name line", shownNames, problems);
+  CheckRepeats(std::move(picks), firstLines, std::to_string(pool::kGames) + " picks", shownNames, problems);
+  if (sealed)
+    CheckSeal(sealBytes, marks, problems);
 }
 
 // The fault of a program's reader as an error: its what without the place, which the problem names.
@@ -174,23 +213,18 @@ void AppendJsonText(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::vector<Problem> CheckPoolFolder() {
+std::vector<Problem> CheckPoolFolder(const std::optional<console::Fault>& loadFault) {
   std::vector<Problem> problems;
-  pool::Pool loaded;
-  if (std::optional<console::Fault> fault = pool::LoadPool(loaded))
-    problems.push_back(ErrorOf(*fault));
+  if (loadFault)
+    problems.push_back(ErrorOf(*loadFault));
   std::vector<std::string> fieldTeams;
   std::string field;
   if (!console::ReadFileBytes(pool::kFieldFileName, field))
     CheckField(field, problems, fieldTeams);
-  std::string picks;
   std::array<std::string, pool::kTeams> teams;
-  if (fieldTeams.size() == teams.size() && !console::ReadFileBytes(pool::kPicksFileName, picks)) {
-    std::size_t shortLines = 0;
+  if (fieldTeams.size() == teams.size()) {
     std::copy(fieldTeams.begin(), fieldTeams.end(), teams.begin());
-    const std::vector<Entry> entries = ReadEntries(picks, EntryFile::kPicksFile, shortLines);
-    CheckEntries(entries, teams, problems);
-    CheckSeal(entries, problems);
+    CheckPicksFile(teams, problems);
   }
   for (const std::string& name : console::ListPoolFiles(pool::kExchangeExtension))
     problems.push_back({Problem::Severity::kWarning, name, 0,

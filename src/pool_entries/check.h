@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "console/fault.h"
 
 namespace entries {
 
@@ -19,8 +22,9 @@ struct Problem {
   std::size_t player = 0;
 };
 
-// The problems of the pool folder that is the current directory, errors first.
-std::vector<Problem> CheckPoolFolder();
+// The problems of the pool folder that is the current directory, errors first: the fault that the pool's
+// loading (pool::LoadPool) met, when it met one, then the warnings.
+std::vector<Problem> CheckPoolFolder(const std::optional<console::Fault>& loadFault);
 
 // "FILE, line N: error: what" (or "warning"), without the line when there is none.
 std::string ProblemLine(const Problem& problem);

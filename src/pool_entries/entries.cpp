@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "console/shown_text.h"
 #include "console/text_reader.h"
+#include "pool_format/file_names.h"
 #include "pool_format/names.h"
 #include "pool_format/record.h"
 
@@ -61,23 +64,88 @@ std::vector<Entry> ReadEntries(std::string_view bytes, EntryFile file, std::size
   return entries;
 }
 
-std::string Sha256Hex(std::string_view bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+std::optional<console::Fault> ForEachPicksRecord(const std::function<void(std::size_t, const Entry&)>& found,
+                                                 std::size_t& shortLines) {
+  shortLines = 0;
+  console::TextReader reader;
+  int error = 0;
+  if (!console::OpenTextFile(reader, pool::kPicksFileName, error)) {
+    if (error == ENOENT)
+      return std::nullopt;
+    return console::Fault{pool::kPicksFileName, 0,
+                          std::string(pool::kPicksFileName) + ": cannot open: " + std::strerror(error),
+                          error};
+  }
+  Entry entry;
+  std::size_t line = 0;
+  std::optional<console::Fault> fault;
+  const auto next = [&](std::size_t length, std::string_view& text) {
+    if (console::ReadTextLine(reader, length, text, error)) {
+      ++line;
+      return true;
+    }
+    fault = console::Fault{pool::kPicksFileName, line + 1,
+                           std::string(pool::kPicksFileName) + ", line " + std::to_string(line + 1) +
+                               ": cannot read: " + std::strerror(error),
+                           error};
+    return false;
+  };
+  for (std::size_t number = 1; !console::AtEndOfText(reader, error) && !fault; ++number) {
+    std::string_view text;
+    if (!next(pool::kLineLength, text))
+      break;
+    entry.nameLine = text;
+    entry.firstLine = line;
+    shortLines = 1;
+    for (std::string& pick : entry.picks) {
+      if (console::AtEndOfText(reader, error) || !next(pool::kTeamNameLength, text))
+        break;
+      pick = pool::QuotesStripped(text);
+      ++shortLines;
+    }
+    if (shortLines < pool::kRecordLines)
+      break;
+    shortLines = 0;
+    found(number, entry);
+  }
+  const int readError = reader.readError;
+  console::CloseTextFile(reader, error);
+  if (!fault && readError != 0)
+    fault = console::Fault{pool::kPicksFileName, line + 1,
+                           std::string(pool::kPicksFileName) + ", line " + std::to_string(line + 1) +
+                               ": cannot read: " + std::strerror(readError),
+                           readError};
+  return fault;
+}
+
+Digest FingerprintDigest(const Entry& entry) {
+  std::string text = entry.nameLine + '\n';
+  for (const std::string& pick : entry.picks)
+    text += pick + '\n';
+  Digest digest{};
   unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  return digest;
+}
+
+std::string HexOf(const Digest& digest) {
   std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHexDigits[digest[i] >> 4];
-    hex += kHexDigits[digest[i] & 0xf];
+  for (const unsigned char byte : digest) {
+    hex += kHexDigits[byte >> 4];
+    hex += kHexDigits[byte & 0xf];
   }
   return hex;
 }
 
+std::string Sha256Hex(std::string_view bytes) {
+  Digest digest{};
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  return HexOf(digest);
+}
+
 std::string Fingerprint(const Entry& entry) {
-  std::string text = entry.nameLine + '\n';
-  for (const std::string& pick : entry.picks)
-    text += pick + '\n';
-  return Sha256Hex(text);
+  return HexOf(FingerprintDigest(entry));
 }
 
 std::string ListFingerprint(const std::vector<std::string>& fingerprints) {
@@ -91,6 +159,16 @@ const std::string& OwnTeam(const Entry& entry, const std::array<std::string, poo
                            int slot) {
   return round == 1 ? teams[static_cast<std::size_t>(slot - 1)]
                     : entry.picks[static_cast<std::size_t>(pool::GameIndex(round - 1, slot))];
+}
+
+Mark MarkOf(const Entry& entry) {
+  return {FingerprintDigest(entry), entry.nameLine, entry.firstLine};
+}
+
+std::optional<console::Fault> PicksFileMarks(std::vector<Mark>& marks, std::size_t& shortLines) {
+  marks.clear();
+  return ForEachPicksRecord([&](std::size_t, const Entry& entry) { marks.push_back(MarkOf(entry)); },
+                            shortLines);
 }
 
 std::string MisfitPick(const Entry& entry, const std::array<std::string, pool::kTeams>& teams) {

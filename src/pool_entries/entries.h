@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/fault.h"
 #include "pool_format/tournament.h"
 
 namespace entries {
@@ -44,9 +47,20 @@ TextLines SplitLines(std::string_view bytes);
 // left out, their count in shortLines.
 std::vector<Entry> ReadEntries(std::string_view bytes, EntryFile file, std::size_t& shortLines);
 
+// The picks file of the current directory read record by record, as the programs read it, without holding
+// it: found is handed each whole record in turn (begin and end left 0), with its number from 1. A missing
+// file holds no records; shortLines counts the lines after the last whole record. A fault when the file
+// cannot be read.
+std::optional<console::Fault> ForEachPicksRecord(const std::function<void(std::size_t, const Entry&)>& found,
+                                                 std::size_t& shortLines);
+
 // The fingerprint of a record, in lower-case hex: SHA-256 over the name line and the 63 picks, each
 // followed by LF.
 std::string Fingerprint(const Entry& entry);
+// The fingerprint's 32 bytes, and those in lower-case hex.
+using Digest = std::array<unsigned char, 32>;
+Digest FingerprintDigest(const Entry& entry);
+std::string HexOf(const Digest& digest);
 // SHA-256 of the bytes in lower-case hex.
 std::string Sha256Hex(std::string_view bytes);
 // The fingerprint of a list of records: SHA-256 over their fingerprints, one a line, each followed by LF.
@@ -60,6 +74,16 @@ const std::string& OwnTeam(const Entry& entry, const std::array<std::string, poo
 // teams that meet in its game by the player's own earlier picks, as "round R game G: "PICK""; empty when
 // every pick fits.
 std::string MisfitPick(const Entry& entry, const std::array<std::string, pool::kTeams>& teams);
+
+// What the seal keeps of a record: its fingerprint, its name line and the line of its name line.
+struct Mark {
+  Digest fingerprint{};
+  std::string nameLine;
+  std::size_t firstLine = 0;
+};
+Mark MarkOf(const Entry& entry);
+// The marks of the picks file's whole records, in file order, read by ForEachPicksRecord.
+std::optional<console::Fault> PicksFileMarks(std::vector<Mark>& marks, std::size_t& shortLines);
 
 // The record as the picks file holds it: the name line and each pick as the line that reads back as it,
 // each ended by CR LF.

@@ -36,13 +36,13 @@ bool ReadNumber(std::string_view text, std::size_t& number) {
 
 }  // namespace
 
-Seal SealOf(const std::vector<Entry>& entries, const std::string& date) {
+Seal SealOf(const std::vector<Mark>& marks, const std::string& date) {
   Seal seal;
   seal.date = date;
   std::vector<std::string> fingerprints;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    fingerprints.push_back(Fingerprint(entries[i]));
-    seal.entries.push_back({i + 1, fingerprints.back(), entries[i].nameLine});
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    fingerprints.push_back(HexOf(marks[i].fingerprint));
+    seal.entries.push_back({i + 1, fingerprints.back(), marks[i].nameLine});
   }
   seal.fingerprint = ListFingerprint(fingerprints);
   return seal;
@@ -102,24 +102,24 @@ std::optional<console::Fault> ReadSeal(std::string_view bytes, Seal& seal) {
   return std::nullopt;
 }
 
-SealChanges CompareWithSeal(const Seal& seal, const std::vector<Entry>& entries) {
+SealChanges CompareWithSeal(const Seal& seal, const std::vector<Mark>& marks) {
   // How many times each fingerprint was sealed, taken off as records now match them.
   std::map<std::string, std::size_t> unmatched;
   for (const SealedEntry& sealed : seal.entries)
     ++unmatched[sealed.fingerprint];
   std::vector<std::size_t> fresh;
   std::map<std::string, std::vector<std::size_t>> freshByName;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto found = unmatched.find(Fingerprint(entries[i]));
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const auto found = unmatched.find(HexOf(marks[i].fingerprint));
     if (found != unmatched.end() && found->second > 0) {
       --found->second;
       continue;
     }
     fresh.push_back(i + 1);
-    freshByName[entries[i].nameLine].push_back(i + 1);
+    freshByName[marks[i].nameLine].push_back(i + 1);
   }
   SealChanges changes;
-  std::vector<bool> taken(entries.size() + 1, false);
+  std::vector<bool> taken(marks.size() + 1, false);
   for (const SealedEntry& sealed : seal.entries) {
     std::size_t& left = unmatched[sealed.fingerprint];
     if (left == 0)

@@ -26,7 +26,7 @@ struct Seal {
 };
 
 // The seal of the entries, in picks-file order, on the date.
-Seal SealOf(const std::vector<Entry>& entries, const std::string& date);
+Seal SealOf(const std::vector<Mark>& marks, const std::string& date);
 // SEAL.DAT's text: a heading, the date, the number of entries and the fingerprint of the list, then one
 // line for each entry, its number, its fingerprint and its name line; lines end in CR LF.
 std::string SealText(const Seal& seal);
@@ -43,6 +43,6 @@ struct SealChanges {
   std::vector<SealedEntry> removed;  // as sealed
   bool Unchanged() const { return changed.empty() && added.empty() && removed.empty(); }
 };
-SealChanges CompareWithSeal(const Seal& seal, const std::vector<Entry>& entries);
+SealChanges CompareWithSeal(const Seal& seal, const std::vector<Mark>& marks);
 
 }  // namespace entries
