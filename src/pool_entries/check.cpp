@@ -22,6 +22,11 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+Problem Warning(std::string file, std::size_t line, std::string what, std::size_t player,
+                bool pickOfNoTeam = false) {
+  return {Problem::Severity::kWarning, std::move(file), line, std::move(what), player, pickOfNoTeam};
+}
+
 std::string Quoted(std::string_view text) {
   return console::QuotedText(text);
 }
@@ -46,7 +51,7 @@ void CheckField(std::string_view bytes, std::vector<Problem>& problems, std::vec
     const std::string team(pool::QuotesStripped(pool::CutTeamName(line)));
     teams.push_back(team);
     const auto warn = [&](const std::string& what) {
-      problems.push_back({Problem::Severity::kWarning, pool::kFieldFileName, number, what, 0});
+      problems.push_back(Warning(pool::kFieldFileName, number, what, 0));
     };
     if (line.starts_with(kByteOrderMark))
       warn("a byte-order mark starts the line, and is part of the team's name " + Quoted(team));
@@ -77,15 +82,17 @@ void CheckPicks(std::size_t player, const Entry& entry, const std::array<std::st
       const std::string& one = OwnTeam(entry, teams, round, first);
       const std::string& other = OwnTeam(entry, teams, round, second);
       std::string what;
-      if (std::find(teams.begin(), teams.end(), pick) == teams.end())
+      const bool noTeam = std::find(teams.begin(), teams.end(), pick) == teams.end();
+      if (noTeam)
         what = Quoted(pick) + " names no team of the field, so it can never score";
       else if (pick != one && pick != other)
         what =
             Quoted(pick) + " does not follow the player's own picks, " + Quoted(one) + " or " + Quoted(other);
       else
         continue;
-      problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, line,
-                          PlayerText(player, entry) + ", " + GameText(index) + ": " + what, player});
+      problems.push_back(Warning(pool::kPicksFileName, line,
+                                 PlayerText(player, entry) + ", " + GameText(index) + ": " + what, player,
+                                 noTeam));
     }
   }
 }
@@ -111,11 +118,11 @@ void CheckRepeats(std::vector<Keyed> keys, const std::vector<std::size_t>& first
       continue;
     const std::size_t player = keys[i].player;
     const std::size_t earlier = keys[first].player;
-    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, firstLines[player - 1],
-                        "player " + std::to_string(player) + " " + shownNames[player - 1] + " has the same " +
-                            what + " as player " + std::to_string(earlier) + " (line " +
-                            std::to_string(firstLines[earlier - 1]) + ")",
-                        player});
+    problems.push_back(Warning(pool::kPicksFileName, firstLines[player - 1],
+                               "player " + std::to_string(player) + " " + shownNames[player - 1] +
+                                   " has the same " + what + " as player " + std::to_string(earlier) +
+                                   " (line " + std::to_string(firstLines[earlier - 1]) + ")",
+                               player));
   }
 }
 
@@ -123,29 +130,29 @@ void CheckRepeats(std::vector<Keyed> keys, const std::vector<std::size_t>& first
 void CheckSeal(const std::string& bytes, const std::vector<Mark>& marks, std::vector<Problem>& problems) {
   Seal seal;
   if (std::optional<console::Fault> damaged = ReadSeal(bytes, seal)) {
-    problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, damaged->line,
-                        damaged->what.substr(damaged->what.find(": ") + 2), 0});
+    problems.push_back(
+        Warning(pool::kSealFileName, damaged->line, damaged->what.substr(damaged->what.find(": ") + 2), 0));
     return;
   }
   const SealChanges changes = CompareWithSeal(seal, marks);
   const auto warn = [&](std::size_t number, const std::string& how) {
     const Mark& mark = marks[number - 1];
-    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, mark.firstLine,
-                        "player " + std::to_string(number) + " " +
-                            Quoted(pool::QuotesStripped(mark.nameLine)) + " was " + how +
-                            " after the seal of " + seal.date,
-                        number});
+    problems.push_back(Warning(pool::kPicksFileName, mark.firstLine,
+                               "player " + std::to_string(number) + " " +
+                                   Quoted(pool::QuotesStripped(mark.nameLine)) + " was " + how +
+                                   " after the seal of " + seal.date,
+                               number));
   };
   for (std::size_t number : changes.changed)
     warn(number, "changed");
   for (std::size_t number : changes.added)
     warn(number, "added");
   for (const SealedEntry& gone : changes.removed)
-    problems.push_back({Problem::Severity::kWarning, pool::kPicksFileName, 0,
-                        "sealed player " + std::to_string(gone.number) + " " +
-                            Quoted(pool::QuotesStripped(gone.nameLine)) + " was removed after the seal of " +
-                            seal.date,
-                        0});
+    problems.push_back(Warning(pool::kPicksFileName, 0,
+                               "sealed player " + std::to_string(gone.number) + " " +
+                                   Quoted(pool::QuotesStripped(gone.nameLine)) +
+                                   " was removed after the seal of " + seal.date,
+                               0));
 }
 
 // The picks file record by record: each one's picks, then the records that repeat another, then the seal.
@@ -156,7 +163,7 @@ void CheckPicksFile(const std::array<std::string, pool::kTeams>& teams, std::vec
   std::string sealBytes;
   const std::optional<console::Fault> unsealed = console::ReadFileBytes(pool::kSealFileName, sealBytes);
   if (unsealed && unsealed->code != ENOENT)
-    problems.push_back({Problem::Severity::kWarning, pool::kSealFileName, 0, unsealed->what, 0});
+    problems.push_back(Warning(pool::kSealFileName, 0, unsealed->what, 0));
   const bool sealed = !unsealed;
   std::vector<Mark> marks;
   std::size_t shortLines = 0;
@@ -190,7 +197,7 @@ Problem ErrorOf(const console::Fault& fault) {
       fault.line > 0 ? fault.file + ", line " + std::to_string(fault.line) + ": " : fault.file + ": ";
   if (what.starts_with(place))
     what.erase(0, place.size());
-  return {Problem::Severity::kError, fault.file, fault.line, what, 0};
+  return {Problem::Severity::kError, fault.file, fault.line, what, 0, false};
 }
 
 void AppendJsonText(std::string& out, std::string_view text) {
@@ -227,8 +234,8 @@ std::vector<Problem> CheckPoolFolder(const std::optional<console::Fault>& loadFa
     CheckPicksFile(teams, problems);
   }
   for (const std::string& name : console::ListPoolFiles(pool::kExchangeExtension))
-    problems.push_back({Problem::Severity::kWarning, name, 0,
-                        "an exchange file waiting in the folder: import it, or move it away", 0});
+    problems.push_back(
+        Warning(name, 0, "an exchange file waiting in the folder: import it, or move it away", 0));
   return problems;
 }
 

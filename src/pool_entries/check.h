@@ -20,6 +20,8 @@ struct Problem {
   std::string what;      // pool text quoted as the screen shows it
   // The player (from 1, in picks-file order) whose record it concerns, 0 for none.
   std::size_t player = 0;
+  // A pick that names no team of the field, which a player's view counts.
+  bool pickOfNoTeam = false;
 };
 
 // The problems of the pool folder that is the current directory, errors first: the fault that the pool's

@@ -142,4 +142,17 @@ check "a damaged SEAL.DAT: status 2" status_is 2
 check "with its line" err_is "hooplan-pool: SEAL.DAT, line 4: the list of entries does not give the fingerprint $fingerprint"
 run seal --reseal
 check "--reseal seals again" status_is 0
+
+# The page after the seal: a record changed, one added and one removed are each shown, in the summary and
+# in pool.json, and hooplan-site warns of them as the check does.
+cp "$WORK/original" "$pool/HOOPLAN.DAT"
+run seal --reseal
+{ lines 65 127; echo 'Team 01'; lines 129 320; lines 1 64 | sed '1s/Marta/Marte/'; } >"$pool/HOOPLAN.DAT"
+(cd "$pool" && "$HOOPLAN_SITE" --out "$WORK/site") 2>"$WORK/err" >/dev/null
+check "hooplan-site goes on after the check's warnings" test $? = 0
+check "and prints them" grep -qF 'hooplan-site: HOOPLAN.DAT, line 1: warning: player 1 "Dev Okafor-Brandt [138]" was changed after the seal' "$WORK/err"
+check "pool.json holds the changes" grep -qF '"changed":[1],"added":[5],"removed":[{"number":1,"nameLine":"Marta Quillon [142]"}]}' "$WORK/site/pool.json"
+check "the page names the changed one" grep -qF '<li>#1 Dev Okafor-Brandt changed since the seal</li>' "$WORK/site/index.html"
+check "the added one" grep -qF '<li>#5 Marte Quillon added since the seal</li>' "$WORK/site/index.html"
+check "and the one gone" grep -qF '<li>#1 Marta Quillon gone since the seal</li>' "$WORK/site/index.html"
 finish
