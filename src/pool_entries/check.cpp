@@ -97,33 +97,35 @@ void CheckPicks(std::size_t player, const Entry& entry, const std::array<std::st
   }
 }
 
-// What a record is known by when records are compared: a hash of its name line or of its picks, its
-// number and the line of its name line. Hashes keep the memory of a big picks file small; two equal ones
-// are taken for equal texts.
+// What a record is known by when records are compared: a hash of its name line or of its picks, and its
+// number. Hashes keep the memory of a big picks file small; two equal ones are taken for equal texts.
 struct Keyed {
   std::size_t hash = 0;
   std::size_t player = 0;
 };
 
-// The records that repeat an earlier one's key: each with the first that has it.
-void CheckRepeats(std::vector<Keyed> keys, const std::vector<std::size_t>& firstLines,
-                  const std::string& what, const std::vector<std::string>& shownNames,
-                  std::vector<Problem>& problems) {
+// A record that repeats an earlier one's name line or picks.
+struct Repeat {
+  std::size_t player = 0;
+  std::size_t earlier = 0;
+  std::string what;
+};
+
+// The records that repeat an earlier one's key, each with the first that has it.
+void FindRepeats(std::vector<Keyed> keys, const std::string& what, std::vector<Repeat>& repeats) {
   std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.hash < b.hash; });
+  std::size_t first = 0;
   for (std::size_t i = 1; i < keys.size(); ++i) {
-    std::size_t first = i;
-    while (first > 0 && keys[first - 1].hash == keys[i].hash)
-      --first;
-    if (first == i)
-      continue;
-    const std::size_t player = keys[i].player;
-    const std::size_t earlier = keys[first].player;
-    problems.push_back(Warning(pool::kPicksFileName, firstLines[player - 1],
-                               "player " + std::to_string(player) + " " + shownNames[player - 1] +
-                                   " has the same " + what + " as player " + std::to_string(earlier) +
-                                   " (line " + std::to_string(firstLines[earlier - 1]) + ")",
-                               player));
+    if (keys[i].hash != keys[first].hash)
+      first = i;
+    else
+      repeats.push_back({keys[i].player, keys[first].player, what});
   }
+}
+
+// The line of a player's name line: the records stand one after another.
+std::size_t FirstLine(std::size_t player) {
+  return (player - 1) * pool::kRecordLines + 1;
 }
 
 // The records that the seal does not hold, when there is one.
@@ -158,8 +160,6 @@ void CheckSeal(const std::string& bytes, const std::vector<Mark>& marks, std::ve
 // The picks file record by record: each one's picks, then the records that repeat another, then the seal.
 void CheckPicksFile(const std::array<std::string, pool::kTeams>& teams, std::vector<Problem>& problems) {
   std::vector<Keyed> names, picks;
-  std::vector<std::size_t> firstLines;
-  std::vector<std::string> shownNames;
   std::string sealBytes;
   const std::optional<console::Fault> unsealed = console::ReadFileBytes(pool::kSealFileName, sealBytes);
   if (unsealed && unsealed->code != ENOENT)
@@ -176,16 +176,36 @@ void CheckPicksFile(const std::array<std::string, pool::kTeams>& teams, std::vec
           all += pick + '\n';
         names.push_back({std::hash<std::string_view>{}(entry.nameLine), player});
         picks.push_back({std::hash<std::string_view>{}(all), player});
-        firstLines.push_back(entry.firstLine);
-        shownNames.push_back(Quoted(pool::QuotesStripped(entry.nameLine)));
         if (sealed)
           marks.push_back(MarkOf(entry));
       },
       shortLines);
   if (fault)
     return;
-  CheckRepeats(std::move(names), firstLines, "name line", shownNames, problems);
-  CheckRepeats(std::move(picks), firstLines, std::to_string(pool::kGames) + " picks", shownNames, problems);
+  std::vector<Repeat> repeats;
+  FindRepeats(std::move(names), "name line", repeats);
+  FindRepeats(std::move(picks), std::to_string(pool::kGames) + " picks", repeats);
+  // The names of the few records that repeat another, from a second reading.
+  std::map<std::size_t, std::string> shown;
+  for (const Repeat& repeat : repeats)
+    shown[repeat.player];
+  if (!repeats.empty())
+    ForEachPicksRecord(
+        [&](std::size_t player, const Entry& entry) {
+          const auto wanted = shown.find(player);
+          if (wanted != shown.end())
+            wanted->second = Quoted(pool::QuotesStripped(entry.nameLine));
+        },
+        shortLines);
+  std::stable_sort(repeats.begin(), repeats.end(),
+                   [](const Repeat& a, const Repeat& b) { return a.player < b.player; });
+  for (const Repeat& repeat : repeats)
+    problems.push_back(Warning(pool::kPicksFileName, FirstLine(repeat.player),
+                               "player " + std::to_string(repeat.player) + " " + shown[repeat.player] +
+                                   " has the same " + repeat.what + " as player " +
+                                   std::to_string(repeat.earlier) + " (line " +
+                                   std::to_string(FirstLine(repeat.earlier)) + ")",
+                               repeat.player));
   if (sealed)
     CheckSeal(sealBytes, marks, problems);
 }
