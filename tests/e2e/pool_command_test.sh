@@ -155,4 +155,6 @@ check "pool.json holds the changes" grep -qF '"changed":[1],"added":[5],"removed
 check "the page names the changed one" grep -qF '<li>#1 Dev Okafor-Brandt changed since the seal</li>' "$WORK/site/index.html"
 check "the added one" grep -qF '<li>#5 Marte Quillon added since the seal</li>' "$WORK/site/index.html"
 check "and the one gone" grep -qF '<li>#1 Marta Quillon gone since the seal</li>' "$WORK/site/index.html"
+check "the player's view notes the pick of no team" \
+  grep -qF '"notes":{"1":"1 pick names no team of the field"}' "$WORK/site/index.html"
 finish
