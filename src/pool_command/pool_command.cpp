@@ -30,8 +30,6 @@ constexpr int kDone = 0;
 constexpr int kNotClean = 1;
 constexpr int kPoolFault = 2;
 constexpr int kWriteFault = 3;
-// The number of hex digits of a fingerprint that the list shows.
-constexpr std::size_t kShownDigits = 16;
 
 int Failed(const std::string& what, int status) {
   std::cerr << kProgram << what << "\n";
