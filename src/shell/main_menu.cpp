@@ -1,7 +1,7 @@
 // The main menu and its dispatch.
 #include <optional>
-#include "bracket/bracket.h"
 
+#include "bracket/bracket.h"
 #include "console/console.h"
 #include "console/pool_files.h"
 #include "picks/picks.h"
