@@ -2,10 +2,10 @@
 # and the example pools in share/hooplan/examples/. And the Debian package that `make package` makes of it.
 include(GNUInstallDirs)
 
-install(TARGETS hooplan hooplan-site RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS hooplan hooplan-site hooplan-pool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual pages carry the project's version and are installed compressed, as Debian keeps them.
-set(HOOPLAN_MAN_PAGES hooplan.1 hooplan-site.1)
+set(HOOPLAN_MAN_PAGES hooplan.1 hooplan-site.1 hooplan-pool.1)
 set(HOOPLAN_COMPRESSED_MAN_PAGES)
 foreach(page ${HOOPLAN_MAN_PAGES})
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.in ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
@@ -46,7 +46,9 @@ a terminal of 80x25, driven by single keys, that keeps its data in plain
 text files in the pool's folder.
 .
 hooplan-site writes the pool as web pages: the standings with what is
-still possible, every bracket drawn, and an offline entry form.")
+still possible, every bracket drawn, and an offline entry form.
+hooplan-pool checks the pool's files, manages its entries and seals them
+at the deadline.")
 # The copyright and the changelog are the package's own: added to its tree, not to `cmake --install`.
 set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/package_docs.cmake)
 include(CPack)

@@ -62,11 +62,11 @@ TEST_F(ReportDestinationTest, ThePoolsOwnFilesAreNeverTheDestination) {
   std::filesystem::create_hard_link("WEIGHTS.DAT", "sub/weights.txt");
   std::filesystem::create_directory_symlink(".", "here");
   const std::string folder = std::filesystem::current_path().filename().string();
-  const std::vector<std::string> refused = {"HOOPLAN.DAT", "hooplan.dat", "./FIELD.DAT",
-                                            "../" + folder + "/ROUND1.DAT", "standings.txt",
-                                            "sub/weights.txt", "here/Lorin.bkt", "sub/../WEIGHTS.DAT",
-                                            // Not there yet, but read as the pool's data once made.
-                                            "ROUND4.DAT", "round6.dat", "SYNONYMS.DAT", "./new.bkt"};
+  const std::vector<std::string> refused = {
+      "HOOPLAN.DAT", "hooplan.dat", "./FIELD.DAT", "../" + folder + "/ROUND1.DAT", "standings.txt",
+      "sub/weights.txt", "here/Lorin.bkt", "sub/../WEIGHTS.DAT",
+      // Not there yet, but read as the pool's data once made.
+      "ROUND4.DAT", "round6.dat", "SYNONYMS.DAT", "./new.bkt", "seal.dat"};
   const auto before = [] {
     std::vector<std::string> contents;
     for (const char* name : {"FIELD.DAT", "ROUND1.DAT", "HOOPLAN.DAT", "WEIGHTS.DAT", "LORIN.BKT"})
@@ -89,7 +89,7 @@ TEST_F(ReportDestinationTest, ThePoolsOwnFilesAreNeverTheDestination) {
     EXPECT_EQ(ReadFile("report.txt"), "a report line\r\n");
   }
   EXPECT_EQ(before(), kept);
-  for (const char* name : {"ROUND4.DAT", "round6.dat", "SYNONYMS.DAT", "new.bkt"})
+  for (const char* name : {"ROUND4.DAT", "round6.dat", "SYNONYMS.DAT", "new.bkt", "seal.dat"})
     EXPECT_FALSE(FileExists(name)) << name;
   // The same names in another folder, and names of no data, are free.
   for (const std::string name : {"sub/HOOPLAN.DAT", "sub/ROUND4.DAT", "ROUND1.TMP", "BKT"}) {

@@ -24,8 +24,6 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kEscape = 27;
 inline constexpr int kBackspace = 8;
-// What ends every line of a text file.
-inline constexpr std::string_view kLineEnd = "\r\n";
 // What ReadKey gives for a key that has no character (cursor and function keys).
 inline constexpr int kNoCharacter = -1;
 // The longest line that the keyboard accepts.

@@ -13,6 +13,8 @@
 namespace console {
 
 inline constexpr char kEndOfText = 26;  // Ctrl-Z ends the readable text of a file
+// What ends every line of a text file.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Reads lines in large blocks; a line longer than asked for is cut and the rest skipped, never held.
 struct TextReader {

@@ -45,7 +45,8 @@ void JsonIfWins(PageText& json, const pool::Pool& pool, const analysis::Analysis
 }
 
 void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,
-                const std::vector<std::size_t>& rowStarts, const analysis::PlayerResult& player) {
+                const std::vector<std::size_t>& rowStarts, const analysis::PlayerResult& player,
+                const PageOptions& options) {
   const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
   const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
   json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Raw(JsonLatin1String(nameLine));
@@ -74,6 +75,9 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
     json.Raw("null");
   }
   JsonIfWins(json, pool, analysis, rowStarts, player);
+  const std::string fingerprint = FingerprintHex(options, player.number);
+  if (!fingerprint.empty())
+    json.Raw(",\"fingerprint\":").Json(fingerprint);
   json.Raw("}");
 }
 
@@ -98,7 +102,9 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Number(static_cast<std::int64_t>(analysis.simulations));
   if (analysis.outcomes > 0)
     json.Raw(",\"outcomes\":").Number(static_cast<std::int64_t>(analysis.outcomes));
-  json.Raw("},\n\"players\":");
+  json.Raw("},\n\"seal\":");
+  SealJson(json, options);
+  json.Raw(",\n\"players\":");
   std::vector<std::size_t> rowStarts;
   std::size_t rows = 0;
   for (const std::vector<analysis::IfWin>& piece : analysis.ifWins) {
@@ -107,7 +113,7 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   }
   JsonList(json, analysis.standings.size(), [&](std::size_t i) {
     json.Raw("\n");
-    JsonPlayer(json, pool, analysis, rowStarts, analysis.standings[i]);
+    JsonPlayer(json, pool, analysis, rowStarts, analysis.standings[i], options);
   });
   json.Raw(",\n\"popularity\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) {

@@ -108,7 +108,9 @@ void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
     page.Raw(" and ").Number(static_cast<std::int64_t>(leaders - kMostLeadersNamed)).Raw(" more");
   if (leaders > 0)
     page.Raw(" (").Number(analysis.standings[0].total).Raw(" points)");
-  page.Raw("</dd></div>\n<div><dt>Date</dt><dd>").Html(options.date).Raw("</dd></div>\n</dl>\n</header>\n");
+  page.Raw("</dd></div>\n<div><dt>Date</dt><dd>").Html(options.date).Raw("</dd></div>\n</dl>\n");
+  SealSummary(page, pool, options);
+  page.Raw("</header>\n");
 }
 
 void Navigation(PageText& page) {
@@ -364,7 +366,7 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
 // The data the page's script works from, as JSON in a script element that is never run. Per player, a
 // list of each field; statuses one character each, picks packed.
 void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
-              const std::array<std::string, pool::kTeams>& teams) {
+              const std::array<std::string, pool::kTeams>& teams, const PageOptions& options) {
   const std::size_t shown = std::min(analysis.standings.size(), kMostPlayersShown);
   const auto players = std::span(analysis.standings.data(), shown);
   page.Raw("<script type=\"application/json\" id=\"pool-data\">\n{\"lastRound\":").Number(pool.lastRound);
@@ -403,6 +405,17 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
     JsonItems(page, pool::kRounds, [&](std::size_t round) { page.Number(p.points[round]); });
   });
   list("total", [&page](const analysis::PlayerResult& p) { page.Number(p.total); });
+  list("fingerprint", [&](const analysis::PlayerResult& p) {
+    page.Json(FingerprintHex(options, p.number).substr(0, kShownFingerprintDigits));
+  });
+  // The notes of the few players that have one, by number.
+  page.Raw(",\n\"notes\":{");
+  bool first = true;
+  for (const auto& [number, note] : options.notes) {
+    page.Raw(first ? "\"" : ",\"").Number(static_cast<std::int64_t>(number)).Raw("\":").Json(note);
+    first = false;
+  }
+  page.Raw("}");
   list("correct", [&page](const analysis::PlayerResult& p) { page.Number(p.correct); });
   list("max", [&page](const analysis::PlayerResult& p) { page.Number(p.maxPossible); });
   list("chance", [&page](const analysis::PlayerResult& p) {
@@ -458,7 +471,7 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   Popularity(page, analysis, teams);
   Progress(page, pool, analysis);
   page.Raw("</main>\n");
-  PageData(page, pool, analysis, teams);
+  PageData(page, pool, analysis, teams, options);
   page.Raw("<script>").Raw(assets::kIndexJs).Raw("</script>\n</body>\n</html>\n");
 }
 

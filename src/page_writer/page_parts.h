@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "page_writer/pages.h"
 #include "page_writer/text.h"
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
@@ -53,5 +54,13 @@ struct Line {
 };
 // Points after each round of up to ten players, with a legend beside the drawing.
 void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines);
+
+// A player's fingerprint in lower-case hex, by the player's number; empty when there is none.
+std::string FingerprintHex(const PageOptions& options, std::int64_t number);
+// The summary's lines of the seal: its date, entries and fingerprint, and every record changed, added or
+// gone since, or that all are unchanged; nothing when the entries are not sealed.
+void SealSummary(PageText& page, const pool::Pool& pool, const PageOptions& options);
+// pool.json's "seal": {"date", "entries", "fingerprint", "changed", "added", "removed"}, or null.
+void SealJson(PageText& json, const PageOptions& options);
 
 }  // namespace pages

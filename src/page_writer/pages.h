@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
@@ -18,10 +21,33 @@ inline constexpr std::size_t kMostPlayersShown = 100000;
 // This many rows of the standings stand in the HTML itself, so that they show without JavaScript.
 inline constexpr std::size_t kRowsInHtml = 1000;
 
+// The seal of the entries (hooplan-pool seal) and what has changed since, as the pages show it.
+struct SealShown {
+  std::string date;
+  std::size_t entries = 0;
+  std::string fingerprint;
+  // Players by their numbers now; the removed ones by their sealed numbers and name lines.
+  std::vector<std::size_t> changed;
+  std::vector<std::size_t> added;
+  std::vector<std::pair<std::size_t, std::string>> removed;
+};
+
+// The number of bytes of a player's fingerprint, a SHA-256.
+inline constexpr std::size_t kFingerprintBytes = 32;
+// How many hex digits of it a player's view shows.
+inline constexpr std::size_t kShownFingerprintDigits = 16;
+
 struct PageOptions {
   std::string title;                                      // as given on the command line
   std::string date;                                       // as the page shows it, already formatted
   std::optional<std::int64_t> finalTotal = std::nullopt;  // the tiebreak's final total, when one was given
+  // Each player's fingerprint, kFingerprintBytes bytes a player in picks-file order; empty when there are
+  // none.
+  std::string fingerprints = {};
+  // The seal, when the entries are sealed.
+  std::optional<SealShown> seal = std::nullopt;
+  // A note on a player's own problems of the check, by player number, for the player's view.
+  std::map<std::size_t, std::string> notes = {};
 };
 
 // index.html: the summary, the standings, what the statuses and chances mean, the results bracket,

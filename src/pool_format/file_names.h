@@ -15,6 +15,10 @@ inline constexpr char kFieldFileName[] = "FIELD.DAT";
 inline constexpr char kPicksFileName[] = "HOOPLAN.DAT";
 inline constexpr char kWeightsFileName[] = "WEIGHTS.DAT";
 inline constexpr char kSynonymsFileName[] = "SYNONYMS.DAT";
+// The fingerprints of the entries at the deadline (hooplan-pool seal).
+inline constexpr char kSealFileName[] = "SEAL.DAT";
+// The picks file as it stood before hooplan-pool last rewrote it.
+inline constexpr char kPicksBackupFileName[] = "HOOPLAN.BAK";
 // An exchange file holds one player record; its name is made of letters of the name line and this.
 inline constexpr char kExchangeExtension[] = ".BKT";
 // How many letters of the name line make the exchange file's name.

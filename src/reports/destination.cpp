@@ -14,7 +14,8 @@ namespace {
 // program would later read as one of them.
 bool HoldsPoolData(const std::string& name) {
   std::vector<std::string> dataFiles(RoundFileNames.begin(), RoundFileNames.end());
-  dataFiles.insert(dataFiles.end(), {pool::kPicksFileName, pool::kWeightsFileName, pool::kSynonymsFileName});
+  dataFiles.insert(dataFiles.end(), {pool::kPicksFileName, pool::kWeightsFileName, pool::kSynonymsFileName,
+                                     pool::kSealFileName});
   return console::WouldWriteTo(name, dataFiles, pool::kExchangeExtension);
 }
 

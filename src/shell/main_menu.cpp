@@ -1,6 +1,9 @@
 // The main menu and its dispatch.
+#include <optional>
+
 #include "bracket/bracket.h"
 #include "console/console.h"
+#include "console/pool_files.h"
 #include "picks/picks.h"
 #include "reports/reports.h"
 #include "session/session.h"
@@ -40,16 +43,27 @@ void DrawMenu() {
   console::LineEnd();
 }
 
+// The menus that write the pool hold its lock from their first question to their end, so that no other
+// program writes it meanwhile; when another holds it, the line that names it is all the menu does.
+void WhileHoldingPool(void (*operation)()) {
+  if (const std::optional<console::Fault> refused = console::HoldPoolLock()) {
+    console::WriteLine("  " + refused->what);
+    return;
+  }
+  operation();
+  console::ReleasePoolLock();
+}
+
 void Dispatch(int key) {
   switch (key) {
     case 'W':
-      ModifyWeights();
+      WhileHoldingPool(ModifyWeights);
       break;
     case 'I':
-      AddPlayersInteractively();
+      WhileHoldingPool(AddPlayersInteractively);
       break;
     case 'F':
-      ImportExchangeFiles();
+      WhileHoldingPool(ImportExchangeFiles);
       break;
     case 'C':
       CreateExchangeFile();
@@ -65,7 +79,7 @@ void Dispatch(int key) {
       break;
     case 'R':
       if (LastRound < pool::kRounds) {
-        EnterResults();
+        WhileHoldingPool(EnterResults);
         break;
       }
       [[fallthrough]];

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -19,9 +20,14 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pool_files.h"
 #include "console/whole_files.h"
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
+#include "pool_entries/check.h"
+#include "pool_entries/entries.h"
+#include "pool_entries/seal.h"
+#include "pool_format/file_names.h"
 #include "pool_loader/pool.h"
 
 namespace {
@@ -118,6 +124,47 @@ bool NamesAFile(const std::string& out) {
          console::IsOtherThanFolder(out);
 }
 
+// What the manager's check finds, on standard error, and what the pages show of it: each player's note
+// of picks that name no team, the players' fingerprints and the seal, when there is one.
+void CheckEntries(const pool::Pool& pool, pages::PageOptions& options) {
+  std::map<std::size_t, std::size_t> noTeam;
+  for (const entries::Problem& problem : entries::CheckPoolFolder(std::nullopt)) {
+    std::cerr << "hooplan-site: " << entries::ProblemLine(problem) << "\n";
+    if (problem.pickOfNoTeam)
+      ++noTeam[problem.player];
+  }
+  for (const auto& [player, picks] : noTeam)
+    options.notes[player] =
+        std::to_string(picks) + (picks == 1 ? " pick names" : " picks name") + " no team of the field";
+  std::size_t shortLines = 0;
+  const std::optional<console::Fault> unread = entries::ForEachPicksRecord(
+      [&](std::size_t, const entries::Entry& entry) {
+        const entries::Digest digest = entries::FingerprintDigest(entry);
+        options.fingerprints.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+      },
+      shortLines);
+  if (unread || options.fingerprints.size() != pool::NumberOfPlayers(pool) * pages::kFingerprintBytes) {
+    options.fingerprints.clear();
+    return;
+  }
+  std::string bytes;
+  entries::Seal seal;
+  if (console::ReadFileBytes(pool::kSealFileName, bytes) || entries::ReadSeal(bytes, seal))
+    return;
+  std::vector<entries::Mark> marks(pool::NumberOfPlayers(pool));
+  for (std::size_t player = 0; player < marks.size(); ++player) {
+    std::copy_n(options.fingerprints.begin() + static_cast<std::ptrdiff_t>(player * pages::kFingerprintBytes),
+                pages::kFingerprintBytes, marks[player].fingerprint.begin());
+    marks[player].nameLine = pool::NameLine(pool, player);
+  }
+  const entries::SealChanges changes = entries::CompareWithSeal(seal, marks);
+  pages::SealShown shown{seal.date,       seal.entries.size(), seal.fingerprint,
+                         changes.changed, changes.added,       {}};
+  for (const entries::SealedEntry& gone : changes.removed)
+    shown.removed.emplace_back(gone.number, gone.nameLine);
+  options.seal = std::move(shown);
+}
+
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
 int Run(int argc, char** argv, pool::Pool& pool) {
   Settings settings;
@@ -177,6 +224,7 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }
+  CheckEntries(pool, options);
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
 
   // A write beyond the limit of a file's size fails like any other write, with the message and the earlier

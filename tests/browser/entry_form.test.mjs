@@ -183,6 +183,7 @@ test("the saved file is the file menu C writes, byte for byte; menu F takes it i
   const manager = makePool("manager", { roundOneFirstTeams: true });
   const opened = await openForm(player.entry);
   const { page } = opened;
+  const shownFingerprints = [];
   for (const { nameLine, slots, fileName } of cases) {
     const console = menuC(player.folder, nameLine, slots);
     assert.equal(console.name, fileName);
@@ -193,7 +194,9 @@ test("the saved file is the file menu C writes, byte for byte; menu F takes it i
     const saved = await saveDownload(opened);
     assert.equal(saved.name, console.name);
     assert.ok(saved.bytes.equals(console.bytes), `${fileName} differs from menu C's`);
-    assert.match(await text(page, "#save-message"), new RegExp(`Saved ${fileName}`));
+    const message = await text(page, "#save-message");
+    assert.match(message, new RegExp(`Saved ${fileName}`));
+    shownFingerprints.push(/fingerprint: ([0-9a-f]{64})/.exec(message)?.[1]);
     writeFileSync(join(manager.folder, saved.name), saved.bytes);
   }
   await closeForm(opened);
@@ -205,6 +208,12 @@ test("the saved file is the file menu C writes, byte for byte; menu F takes it i
   assert.ok(picks.subarray(0, picksBefore.length).equals(picksBefore));
   const added = picks.subarray(picksBefore.length).toString("latin1");
   for (const { nameLine } of cases) assert.ok(added.includes(nameLine.slice(0, 255) + "\r\n"), nameLine);
+  // The fingerprint that each save showed is the one hooplan-pool gives its record after menu F (which
+  // takes the files in the folder's order).
+  const listed = spawnSync(process.env.HOOPLAN_POOL, ["list"], { cwd: manager.folder, encoding: "latin1" });
+  assert.equal(listed.status, 0, listed.stderr);
+  const recordFingerprints = listed.stdout.split("\n").filter(Boolean).map((row) => row.split("\t")[3]);
+  assert.deepEqual(recordFingerprints.slice(-cases.length).sort(), shownFingerprints.sort());
 
   const standings = menuP(manager.folder);
   for (const { nameLine, slots } of cases) {

@@ -56,8 +56,10 @@ describe("the files written", () => {
     const site = writeSite(copyExample("season", scratch.folder, "json"), ["--title", "Season"]);
     const data = readPoolJson(site);
     assert.deepEqual(Object.keys(data), [
-      "title", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "players", "popularity",
+      "title", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "seal", "players",
+      "popularity",
     ]);
+    assert.equal(data.seal, null);
     assert.equal(data.title, "Season");
     assert.equal(data.lastRound, 3);
     assert.equal(data.gamesDecided, 56);
@@ -69,7 +71,7 @@ describe("the files written", () => {
     // A player with a chance also has what each game of round 4 does to it, which the two teams' chances
     // average to.
     for (const player of data.players) {
-      assert.deepEqual(Object.keys(player), player.chance > 0 ? [...PLAYER_FIELDS, "ifWins"] : PLAYER_FIELDS);
+      assert.deepEqual(Object.keys(player), [...PLAYER_FIELDS, ...(player.chance > 0 ? ["ifWins"] : []), "fingerprint"]);
       for (const next of player.ifWins ?? []) {
         assert.deepEqual(Object.keys(next), ["round", "game", "teams", "chance", "margin"]);
         assert.equal(next.round, 4);

@@ -138,6 +138,9 @@ describe("a player's bracket", () => {
     assert.equal(marks.filter((mark) => mark === "dead" || mark === "open").length, 63 - data.gamesDecided);
     const title = await page.$eval("#player-title", (element) => element.textContent);
     assert.match(title, new RegExp(`^#3 ${player.name}:`));
+    // With the first 16 digits of the record's fingerprint that pool.json holds whole.
+    assert.match(player.fingerprint, /^[0-9a-f]{64}$/);
+    assert.ok(title.endsWith(`; fingerprint ${player.fingerprint.slice(0, 16)}`), title);
     // The champion's slot holds the name of the player's champion pick, as the picks file has it.
     const lines = textLines(join(scratch.folder, "bracket", "HOOPLAN.DAT"));
     const champion = await page.$eval('#player-bracket [data-round="6"][data-game="1"] text', (t) => t.textContent);

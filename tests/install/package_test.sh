@@ -43,7 +43,10 @@ check "in which round 1 is in" grep -qF '"lastRound":1,' "$work/site/pool.json"
 check "hooplan-site tells the project's version" \
   test "$("$root/usr/bin/hooplan-site" --version)" = "hooplan-site $(cat "$work/version")"
 
-for page in hooplan hooplan-site; do
+check "the installed hooplan-pool checks that pool" \
+  test "$(cd "$pool" && "$root/usr/bin/hooplan-pool" check; echo $?)" = 0
+
+for page in hooplan hooplan-site hooplan-pool; do
   file="$root/usr/share/man/man1/$page.1.gz"
   check "man -l shows $page(1) without a warning" \
     test -z "$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)" -a -n "$(MANWIDTH=80 man -l "$file")"
@@ -56,11 +59,13 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix" && find . -type f | sort) >"$work/installed"
 (
   echo ./bin/hooplan
+  echo ./bin/hooplan-pool
   echo ./bin/hooplan-site
   for pool in "$source"/examples/*/FIELD.DAT; do
     folder=$(dirname "$pool")
     (cd "$source/examples" && find "$(basename "$folder")" -type f | sed 's|^|./share/hooplan/examples/|')
   done
+  echo ./share/man/man1/hooplan-pool.1.gz
   echo ./share/man/man1/hooplan-site.1.gz
   echo ./share/man/man1/hooplan.1.gz
 ) | sort >"$work/expected"

@@ -27,6 +27,11 @@ cases=(
   "hooplan_pool_analysis page_writer/pages.h no"
   "hooplan_page_writer pool_analysis/analysis.h yes"
   "hooplan_page_writer reports/reports.h no"
+  "hooplan_pool_entries pool_format/names.h yes"
+  "hooplan_pool_entries console/pool_files.h yes"
+  "hooplan_pool_entries pool_loader/pool.h no"
+  "hooplan_pool_entries picks/picks.h no"
+  "hooplan_page_writer pool_entries/seal.h no"
 )
 failures=0
 for case in "${cases[@]}"; do

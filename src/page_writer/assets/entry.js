@@ -4,6 +4,7 @@
   'use strict';
 
   var LINE_END = [13, 10];
+  var LINE_FEED = 10;
   var MISSING_LISTED = 6;
   // Character codes as the console program takes them: a byte is a Latin-1 character; 0 to 31, 127 and
   // 128 to 159 are control characters, which its screen shows as ^ or ~ and a letter.
@@ -265,6 +266,71 @@
     return new Uint8Array(bytes);
   }
 
+  // SHA-256 (FIPS 180-4) of the bytes, in lower-case hex: the form's own, since the browser's is not
+  // there for a page opened from a file in every browser.
+  var SHA256_K = [
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2];
+  var SHA256_START = [0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab,
+                      0x5be0cd19];
+  var SHA256_BLOCK = 64;
+  function sha256Hex(bytes) {
+    function rotate(x, n) { return (x >>> n) | (x << (32 - n)); }
+    var length = bytes.length;
+    var padded = new Uint8Array(Math.ceil((length + 9) / SHA256_BLOCK) * SHA256_BLOCK);
+    padded.set(bytes);
+    padded[length] = 0x80;
+    var bits = length * 8;
+    for (var b = 0; b < 8; ++b)
+      padded[padded.length - 1 - b] = Math.floor(bits / Math.pow(2, 8 * b)) & 0xff;
+    var h = SHA256_START.slice();
+    var w = new Array(SHA256_BLOCK);
+    for (var block = 0; block < padded.length; block += SHA256_BLOCK) {
+      for (var t = 0; t < 16; ++t) {
+        var at = block + 4 * t;
+        w[t] = (padded[at] << 24) | (padded[at + 1] << 16) | (padded[at + 2] << 8) | padded[at + 3];
+      }
+      for (t = 16; t < SHA256_BLOCK; ++t) {
+        var s0 = rotate(w[t - 15], 7) ^ rotate(w[t - 15], 18) ^ (w[t - 15] >>> 3);
+        var s1 = rotate(w[t - 2], 17) ^ rotate(w[t - 2], 19) ^ (w[t - 2] >>> 10);
+        w[t] = (w[t - 16] + s0 + w[t - 7] + s1) | 0;
+      }
+      var v = h.slice();
+      for (t = 0; t < SHA256_BLOCK; ++t) {
+        var sum1 = rotate(v[4], 6) ^ rotate(v[4], 11) ^ rotate(v[4], 25);
+        var choice = (v[4] & v[5]) ^ (~v[4] & v[6]);
+        var first = (v[7] + sum1 + choice + SHA256_K[t] + w[t]) | 0;
+        var sum0 = rotate(v[0], 2) ^ rotate(v[0], 13) ^ rotate(v[0], 22);
+        var majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
+        v = [(first + sum0 + majority) | 0, v[0], v[1], v[2], (v[3] + first) | 0, v[4], v[5], v[6]];
+      }
+      for (var k = 0; k < 8; ++k)
+        h[k] = (h[k] + v[k]) | 0;
+    }
+    return h.map(function (word) { return ('0000000' + (word >>> 0).toString(16)).slice(-8); }).join('');
+  }
+
+  // The fingerprint of the record, as hooplan-pool and the pool's page give it: SHA-256 over the name line
+  // and the 63 picks, each followed by a line feed.
+  function fingerprintOf(line) {
+    var texts = [line];
+    for (var i = 0; i < GAMES; ++i)
+      texts.push(teams[picks[i]]);
+    var bytes = [];
+    texts.forEach(function (text) {
+      for (var c = 0; c < text.length; ++c)
+        bytes.push(text.charCodeAt(c));
+      bytes.push(LINE_FEED);
+    });
+    return sha256Hex(new Uint8Array(bytes));
+  }
+
   function download(fileName, bytes) {
     var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     var link = document.createElement('a');
@@ -309,7 +375,8 @@
     var fileName = fileLetters(line) + EXTENSION;
     download(fileName, exchangeBytes(line));
     saveMessage.classList.remove('problem');
-    saveMessage.textContent = 'Saved ' + fileName + '. Send this file to the pool manager.';
+    saveMessage.textContent = 'Saved ' + fileName + '. Send this file to the pool manager. Its fingerprint: ' +
+        fingerprintOf(line) + ' (the pool\'s page shows the first 16 digits of it by your bracket).';
   }
 
   function startAgain() {

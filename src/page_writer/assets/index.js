@@ -226,6 +226,10 @@
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +
       counts.correct + " correct and " + counts.wrong + " wrong, " + counts.open + " open and " + counts.dead +
       " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i);
+    // The record's fingerprint, for the player to hold against the entry form's, and the check's note.
+    if (data.fingerprint[i]) title.textContent += "; fingerprint " + data.fingerprint[i];
+    const note = data.notes[data.number[i]];
+    if (note) title.textContent += "; " + note;
     markChosenRow();
   }
 
