@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -32,8 +33,6 @@ struct SealShown {
   std::vector<std::pair<std::size_t, std::string>> removed;
 };
 
-// The number of bytes of a player's fingerprint, a SHA-256.
-inline constexpr std::size_t kFingerprintBytes = 32;
 // How many hex digits of it a player's view shows.
 inline constexpr std::size_t kShownFingerprintDigits = 16;
 
@@ -41,9 +40,9 @@ struct PageOptions {
   std::string title;                                      // as given on the command line
   std::string date;                                       // as the page shows it, already formatted
   std::optional<std::int64_t> finalTotal = std::nullopt;  // the tiebreak's final total, when one was given
-  // Each player's fingerprint, kFingerprintBytes bytes a player in picks-file order; empty when there are
-  // none.
-  std::string fingerprints = {};
+  // A player's fingerprint in lower-case hex, by picks-file number from 0, worked out when the page needs it;
+  // none when there are none.
+  std::function<std::string(std::size_t player)> fingerprintOf = {};
   // The seal, when the entries are sealed.
   std::optional<SealShown> seal = std::nullopt;
   // A note on a player's own problems of the check, by player number, for the player's view.

@@ -8,8 +8,6 @@
 namespace pages {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
 // A player's name line as the page shows names: without the quotes and the guess, as the screen shows it.
 std::string ShownName(std::string_view nameLine) {
   return console::ScreenText(analysis::ParsePlayerName(nameLine).name);
@@ -22,16 +20,9 @@ void JsonNumbers(PageText& json, const std::vector<std::size_t>& numbers) {
 }  // namespace
 
 std::string FingerprintHex(const PageOptions& options, std::int64_t number) {
-  const std::size_t start = static_cast<std::size_t>(number - 1) * kFingerprintBytes;
-  std::string hex;
-  if (number < 1 || start + kFingerprintBytes > options.fingerprints.size())
-    return hex;
-  for (std::size_t i = start; i < start + kFingerprintBytes; ++i) {
-    const auto byte = static_cast<unsigned char>(options.fingerprints[i]);
-    hex += kHexDigits[byte >> 4];
-    hex += kHexDigits[byte & 0xf];
-  }
-  return hex;
+  if (number < 1 || !options.fingerprintOf)
+    return {};
+  return options.fingerprintOf(static_cast<std::size_t>(number - 1));
 }
 
 void SealSummary(PageText& page, const pool::Pool& pool, const PageOptions& options) {

@@ -124,37 +124,61 @@ bool NamesAFile(const std::string& out) {
          console::IsOtherThanFolder(out);
 }
 
-// What the manager's check finds, on standard error, and what the pages show of it: each player's note
-// of picks that name no team, the players' fingerprints and the seal, when there is one.
-void CheckEntries(const pool::Pool& pool, pages::PageOptions& options) {
-  std::map<std::size_t, std::size_t> noTeam;
-  for (const entries::Problem& problem : entries::CheckPoolFolder(std::nullopt)) {
+// What the manager's check finds, on standard error. After the pages, with the pool and its analyses
+// gone, so that the check's memory never adds to theirs.
+void PrintCheck() {
+  for (const entries::Problem& problem : entries::CheckPoolFolder(std::nullopt))
     std::cerr << "hooplan-site: " << entries::ProblemLine(problem) << "\n";
-    if (problem.pickOfNoTeam)
-      ++noTeam[problem.player];
+}
+
+// Each player's note of picks that name no team of the field, for the player's view; the players'
+// fingerprints and the seal, when there is one, as the pages show them. A record whose picks all name teams
+// of the field, or none, reads back from the pool as loaded; the others' fingerprints come from the picks
+// file read again, and none are shown when its records are not those loaded.
+void FingerprintEntries(const pool::Pool& pool, pages::PageOptions& options) {
+  std::map<std::size_t, entries::Digest> read;
+  for (std::size_t player = 0; player < pool::NumberOfPlayers(pool); ++player) {
+    const auto picks = std::count_if(pool.picks.begin(), pool.picks.end(),
+                                     [&](const auto& game) { return game[player] == pool::kOtherPick; });
+    if (picks > 0) {
+      options.notes[player + 1] =
+          std::to_string(picks) + (picks == 1 ? " pick names" : " picks name") + " no team of the field";
+      read[player + 1];
+    }
   }
-  for (const auto& [player, picks] : noTeam)
-    options.notes[player] =
-        std::to_string(picks) + (picks == 1 ? " pick names" : " picks name") + " no team of the field";
-  std::size_t shortLines = 0;
-  const std::optional<console::Fault> unread = entries::ForEachPicksRecord(
-      [&](std::size_t, const entries::Entry& entry) {
-        const entries::Digest digest = entries::FingerprintDigest(entry);
-        options.fingerprints.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-      },
-      shortLines);
-  if (unread || options.fingerprints.size() != pool::NumberOfPlayers(pool) * pages::kFingerprintBytes) {
-    options.fingerprints.clear();
-    return;
+  if (!read.empty()) {
+    std::size_t records = 0;
+    std::size_t shortLines = 0;
+    const std::optional<console::Fault> unread = entries::ForEachPicksRecord(
+        [&](std::size_t number, const entries::Entry& entry) {
+          ++records;
+          if (const auto wanted = read.find(number); wanted != read.end())
+            wanted->second = entries::FingerprintDigest(entry);
+        },
+        shortLines);
+    if (unread || records != pool::NumberOfPlayers(pool))
+      return;
   }
+  const auto digestOf = [&pool, read = std::move(read)](std::size_t player) {
+    if (const auto found = read.find(player + 1); found != read.end())
+      return found->second;
+    entries::Entry entry;
+    entry.nameLine = pool::NameLine(pool, player);
+    for (int game = 0; game < pool::kGames; ++game) {
+      const std::uint8_t pick = pool.picks[game][player];
+      if (pick < pool::kTeams)
+        entry.picks[game] = pool.teams[pick];
+    }
+    return entries::FingerprintDigest(entry);
+  };
+  options.fingerprintOf = [digestOf](std::size_t player) { return entries::HexOf(digestOf(player)); };
   std::string bytes;
   entries::Seal seal;
   if (console::ReadFileBytes(pool::kSealFileName, bytes) || entries::ReadSeal(bytes, seal))
     return;
   std::vector<entries::Mark> marks(pool::NumberOfPlayers(pool));
   for (std::size_t player = 0; player < marks.size(); ++player) {
-    std::copy_n(options.fingerprints.begin() + static_cast<std::ptrdiff_t>(player * pages::kFingerprintBytes),
-                pages::kFingerprintBytes, marks[player].fingerprint.begin());
+    marks[player].fingerprint = digestOf(player);
     marks[player].nameLine = pool::NameLine(pool, player);
   }
   const entries::SealChanges changes = entries::CompareWithSeal(seal, marks);
@@ -163,6 +187,27 @@ void CheckEntries(const pool::Pool& pool, pages::PageOptions& options) {
   for (const entries::SealedEntry& gone : changes.removed)
     shown.removed.emplace_back(gone.number, gone.nameLine);
   options.seal = std::move(shown);
+}
+
+// The analyses of the loaded pool and the pages: the exit status.
+int WritePages(const Settings& settings, const pool::Pool& pool, pages::PageOptions& options) {
+  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
+  FingerprintEntries(pool, options);
+
+  // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
+  // files whole, instead of killing the program in the middle of a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (const std::optional<console::Fault> fault = console::MakeFolder(settings.out)) {
+    std::cerr << "hooplan-site: " << fault->what << "\n";
+    return kWriteFault;
+  }
+  const console::LockWait wait = settings.noWait ? console::LockWait::kNoWait : console::LockWait::kWait;
+  if (const std::optional<console::Fault> fault =
+          console::WriteFileSet(settings.out, SiteFiles(pool, analysis, options), wait)) {
+    std::cerr << "hooplan-site: " << fault->what << "\n";
+    return kWriteFault;
+  }
+  return 0;
 }
 
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
@@ -224,23 +269,10 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }
-  CheckEntries(pool, options);
-  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
-
-  // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
-  // files whole, instead of killing the program in the middle of a file.
-  std::signal(SIGXFSZ, SIG_IGN);
-  if (const std::optional<console::Fault> fault = console::MakeFolder(settings.out)) {
-    std::cerr << "hooplan-site: " << fault->what << "\n";
-    return kWriteFault;
-  }
-  const console::LockWait wait = settings.noWait ? console::LockWait::kNoWait : console::LockWait::kWait;
-  if (const std::optional<console::Fault> fault =
-          console::WriteFileSet(settings.out, SiteFiles(pool, analysis, options), wait)) {
-    std::cerr << "hooplan-site: " << fault->what << "\n";
-    return kWriteFault;
-  }
-  return 0;
+  const int status = WritePages(settings, pool, options);
+  pool = pool::Pool{};
+  PrintCheck();
+  return status;
 }
 
 }  // namespace
