@@ -86,12 +86,35 @@ TEST(IndexPageTest, SaysHowTheChancesWereFound) {
   };
   EXPECT_NE(hand.Page().find("The chances are exact: every outcome of the undecided games was counted."),
             std::string::npos);
-  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0},"), std::string::npos);
+  EXPECT_NE(json().find(
+                "\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"model\":\"coin\",\"ratings\":null},"),
+            std::string::npos);
   hand.analysis.outcomes = std::uint64_t{1} << 31;
   EXPECT_NE(hand.Page().find("The chances are exact: every one of the 2,147,483,648 outcomes counted."),
             std::string::npos);
-  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"outcomes\":2147483648},"),
+  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"outcomes\":2147483648,"
+                        "\"model\":\"coin\",\"ratings\":null},"),
             std::string::npos);
+}
+
+TEST(IndexPageTest, SaysWhichSeedsOrRatingsTheChancesComeFrom) {
+  AnalysedPool hand(1);
+  hand.AddPlayer("Ann");
+  pool::Ratings seeds;
+  seeds.seeds = true;
+  for (int team = 0; team < pool::kTeams; ++team) {
+    seeds.given[team] = std::to_string(team % 16 + 1);
+    seeds.rating[team] = pool::SeedRating(team % 16 + 1);
+  }
+  seeds.rating[1] = 1234.5;
+  const pages::PageOptions options{"Pool", "1 January 2027", std::nullopt, seeds};
+  const std::string page = hand.Page(options);
+  EXPECT_NE(page.find("weighed by the teams' seeds, each standing for a rating,"), std::string::npos);
+  EXPECT_NE(page.find(">Team 01 (1)</text>"), std::string::npos);
+  EXPECT_NE(page.find(">Team 16 (16)</text>"), std::string::npos);
+  std::ostringstream out;
+  pages::WritePoolJson(out, hand.pool, hand.analysis, options);
+  EXPECT_NE(out.str().find("\"model\":\"ratings\",\"ratings\":[1800,1234.5,1728,"), std::string::npos);
 }
 
 TEST(IndexPageTest, HostileNameLinesStayText) {

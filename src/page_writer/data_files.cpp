@@ -98,6 +98,12 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Number(static_cast<std::int64_t>(analysis.simulations));
   if (analysis.outcomes > 0)
     json.Raw(",\"outcomes\":").Number(static_cast<std::int64_t>(analysis.outcomes));
+  json.Raw(",\"model\":").Json(options.ratings ? "ratings" : "coin").Raw(",\"ratings\":");
+  if (options.ratings)
+    JsonList(json, pool::kTeams,
+             [&](std::size_t team) { json.FullPrecision(options.ratings->rating[team]); });
+  else
+    json.Raw("null");
   json.Raw("},\n\"players\":");
   std::vector<std::size_t> rowStarts;
   std::size_t rows = 0;

@@ -206,17 +206,25 @@ void Statuses(PageText& page) {
       "decided games that name the winner.</p>\n</section>\n");
 }
 
-void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis) {
+void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+             const PageOptions& options) {
   page.Raw("<section id=\"chances\">\n<h2>Chance to win</h2>\n<p>");
   if (analysis.standings.empty()) {
     page.Raw("No players yet.");
   } else if (pool.lastRound == pool::kRounds) {
     page.Raw("The tournament is over: the players ranked first share the pool evenly.");
   } else {
-    page.Raw(
-        "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a "
-        "shared "
-        "first place is split evenly. ");
+    if (!options.ratings)
+      page.Raw(
+          "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a "
+          "shared "
+          "first place is split evenly. ");
+    else
+      page.Raw("Every undecided game is weighed by the teams' ")
+          .Raw(options.ratings->seeds ? "seeds, each standing for a rating," : "ratings")
+          .Raw(
+              " shown in the results bracket: a team rated d points above the other wins with the chance "
+              "1 / (1 + 10<sup>&#8722;d/400</sup>). A shared first place is split evenly. ");
     switch (analysis.method) {
       case analysis::Method::kExact:
         if (analysis.outcomes > 0)
@@ -253,10 +261,19 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
   page.Raw("</section>\n");
 }
 
-void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams) {
+void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
+             const PageOptions& options) {
   page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool.lastRound));
-  page.Raw(": the winner of every decided game stands in its slot.</p>\n<div class=\"wide\">");
-  DrawBracket(page, pool, teams, "results-bracket", "Results bracket", true);
+  page.Raw(": the winner of every decided game stands in its slot");
+  std::array<std::string, pool::kTeams> labelled = teams;
+  if (options.ratings) {
+    page.Raw(options.ratings->seeds ? ", each team of round 1 with its seed"
+                                    : ", each team of round 1 with its rating");
+    for (int team = 0; team < pool::kTeams; ++team)
+      labelled[team] += " (" + options.ratings->given[team] + ")";
+  }
+  page.Raw(".</p>\n<div class=\"wide\">");
+  DrawBracket(page, pool, labelled, "results-bracket", "Results bracket", true);
   page.Raw("</div>\n</section>\n");
 }
 
@@ -452,8 +469,8 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   Navigation(page);
   Standings(page, pool, analysis, teams, options);
   Statuses(page);
-  Chances(page, pool, analysis);
-  Results(page, pool, teams);
+  Chances(page, pool, analysis, options);
+  Results(page, pool, teams, options);
   PlayerBrackets(page, pool, analysis, teams);
   Popularity(page, analysis, teams);
   Progress(page, pool, analysis);

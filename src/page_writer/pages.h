@@ -10,6 +10,7 @@
 
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
+#include "pool_loader/ratings.h"
 
 namespace pages {
 
@@ -22,6 +23,8 @@ struct PageOptions {
   std::string title;                                      // as given on the command line
   std::string date;                                       // as the page shows it, already formatted
   std::optional<std::int64_t> finalTotal = std::nullopt;  // the tiebreak's final total, when one was given
+  // The teams' strength that the chances come from, when given; a coin toss for every game otherwise.
+  std::optional<pool::Ratings> ratings = std::nullopt;
 };
 
 // index.html: the summary, the standings, what the statuses and chances mean, the results bracket,

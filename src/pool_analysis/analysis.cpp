@@ -67,6 +67,15 @@ Tournament DescribeTournament(const pool::Pool& pool) {
   return tournament;
 }
 
+double FirstTeamWins(const Tournament& tournament, const std::array<std::uint8_t, 2>& teams) {
+  constexpr double kCoin = 0.5;
+  // Ratings this far apart make the stronger team ten times as likely to win.
+  constexpr double kTenfold = 400;
+  if (!tournament.rated)
+    return kCoin;
+  return 1 / (1 + std::pow(10.0, (tournament.rating[teams[1]] - tournament.rating[teams[0]]) / kTenfold));
+}
+
 }  // namespace detail
 
 namespace {
@@ -218,7 +227,11 @@ void DecideFinal(std::vector<PlayerResult>& standings) {
 Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
   Analysis analysis;
   analysis.popularity = CountPopularity(pool);
-  const Tournament tournament = detail::DescribeTournament(pool);
+  Tournament tournament = detail::DescribeTournament(pool);
+  if (options.ratings) {
+    tournament.rated = true;
+    tournament.rating = *options.ratings;
+  }
   Scores scores = ScorePlayers(pool, tournament);
   std::vector<PlayerResult>& results = scores.results;
   if (tournament.openGames == 0) {

@@ -69,6 +69,9 @@ struct Options {
   // Whether every outcome is counted where that fits (see Analysis::outcomes); otherwise the chances come
   // from the simulations there.
   bool countOutcomes = true;
+  // The strength of each team, in field order, as Elo-style ratings: every chance weighs each game by
+  // them. None: every game is a fair coin.
+  std::optional<std::array<double, pool::kTeams>> ratings;
 };
 
 struct Analysis {

@@ -22,6 +22,9 @@ constexpr double kNormalQuantile95 = 1.959963984540054;
 // With no success in n runs, the chance lies below this many in n, at 95 % (the rule of three).
 constexpr double kNoneInRuns95 = 3;
 constexpr std::int32_t kNoTotal = std::numeric_limits<std::int32_t>::min();
+// A simulated game with ratings is drawn from a number of this many bits, exact in a double.
+constexpr int kWordBits = 64;
+constexpr int kDrawBits = 53;
 
 // A block of candidates with their picks of the undecided games, game after game.
 struct CandidateBlock {
@@ -123,23 +126,25 @@ class OutcomeWalk {
     std::copy(block.decided.begin(), block.decided.end(), totals_.begin());
   }
 
-  // atLeaf(outcome, finals) for every outcome, numbered by the sides that win: bit i for undecided game i.
+  // atLeaf(outcome, finals, chance) for every outcome, numbered by the sides that win (bit i for
+  // undecided game i), with its chance: the product of the chances of its games' winners.
   template <typename Leaf>
   void Walk(Leaf&& atLeaf) {
-    Step(0, 0, atLeaf);
+    Step(0, 0, 1.0, atLeaf);
   }
   const Winners& CurrentWinners() const { return winners_; }
 
  private:
   template <typename Leaf>
-  void Step(int level, std::uint32_t outcome, Leaf& atLeaf) {
+  void Step(int level, std::uint32_t outcome, double chance, Leaf& atLeaf) {
     const std::int32_t* current = totals_.data() + level * kBlock;
     if (level == tournament_.openGames) {
-      atLeaf(outcome, current);
+      atLeaf(outcome, current, chance);
       return;
     }
     const int game = tournament_.firstOpenGame + level;
     const auto teams = Meeting(winners_, game, tournament_.round[game]);
+    const double first = FirstTeamWins(tournament_, teams);
     const std::uint8_t* picks = block_.picks.data() + level * kBlock;
     std::int32_t* next = totals_.data() + (level + 1) * kBlock;
     const std::int32_t weight = tournament_.weight[game];
@@ -148,7 +153,7 @@ class OutcomeWalk {
       const std::uint8_t value = tournament_.pickOf[teams[side]];
       for (std::size_t j = 0; j < block_.size; ++j)
         next[j] = current[j] + (picks[j] == value ? weight : 0);
-      Step(level + 1, outcome | side << level, atLeaf);
+      Step(level + 1, outcome | side << level, chance * (side == 0 ? first : 1 - first), atLeaf);
     }
   }
 
@@ -202,15 +207,23 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
   batch.sides.resize(size);
   const std::uint64_t stream = Mix(seed);
   for (std::size_t s = 0; s < size; ++s) {
-    const std::uint64_t sides = Mix(stream + first + s);
-    batch.sides[s] = sides;
+    // A coin for each game: the bits of one number. With ratings, a number of its own for each game,
+    // below the first team's chance in 2^64 when the first team wins.
+    std::uint64_t sides = Mix(stream + first + s);
+    const std::uint64_t draws = (first + s) * pool::kGames;
     Winners winners = tournament.winner;
     for (std::size_t i = 0; i < open; ++i) {
       const int game = tournament.firstOpenGame + static_cast<int>(i);
       const auto teams = Meeting(winners, game, tournament.round[game]);
+      if (tournament.rated) {
+        const double below = std::ldexp(FirstTeamWins(tournament, teams), kDrawBits);
+        const auto draw = static_cast<double>(Mix(stream ^ Mix(draws + i)) >> (kWordBits - kDrawBits));
+        sides = (sides & ~(std::uint64_t{1} << i)) | std::uint64_t{draw >= below} << i;
+      }
       winners[game] = teams[(sides >> i) & 1];
       batch.values[s * open + i] = tournament.pickOf[winners[game]];
     }
+    batch.sides[s] = sides;
     batch.finals[s] = WinningOutcomeOf(winners);
   }
 }
@@ -254,11 +267,18 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
     std::vector<Best>& best = perWorker[worker];
-    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
+    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals, double) {
       Merge(best[outcome], BestOf(finals, block.size));
     });
   });
   const std::vector<Best> best = MergeWorkers(perWorker);
+  // The chance that either team wins each next game, whose teams are known.
+  std::vector<double> sideChance(games * 2);
+  for (std::size_t k = 0; k < games; ++k) {
+    const int game = ifWins.games[k];
+    sideChance[k * 2] = FirstTeamWins(tournament, Meeting(tournament.winner, game, tournament.round[game]));
+    sideChance[k * 2 + 1] = 1 - sideChance[k * 2];
+  }
   std::vector<IfWinsRows> blockRows(blocks, IfWinsRows{{}, {}, {{}}});
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
     CandidateBlock block;
@@ -267,14 +287,14 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     // (j * games + k) * 2 + side: the shares with that side winning next game k.
     std::vector<double> ifShare(block.size * games * 2);
     OutcomeWalk walk(tournament, block);
-    walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
+    walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals, double chance) {
       const Best& first = best[outcome];
       for (std::size_t j = 0; j < block.size; ++j) {
         if (finals[j] != first.total)
           continue;
-        share[j] += 1.0 / first.count;
+        share[j] += chance / first.count;
         for (std::size_t k = 0; k < games; ++k)
-          ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += 1.0 / first.count;
+          ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += chance / first.count;
         PlayerResult& result = results[candidates.players[block.first + j]];
         if (!result.winsIf)
           result.winsIf = WinningOutcomeOf(walk.CurrentWinners());
@@ -284,14 +304,12 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
       const std::uint32_t player = candidates.players[block.first + j];
       PlayerResult& result = results[player];
       result.status = result.winsIf ? Status::kCanStillWin : Status::kEliminated;
-      result.chance = share[j] / static_cast<double>(outcomes);
+      result.chance = share[j];
       if (!result.winsIf)
         continue;
       blockRows[index].players.push_back(player);
-      // Either team of a next game wins half the outcomes.
       for (std::size_t side = 0; side < games * 2; ++side)
-        blockRows[index].pieces.front().push_back(
-            {ifShare[j * games * 2 + side] / static_cast<double>(outcomes / 2), 0});
+        blockRows[index].pieces.front().push_back({ifShare[j * games * 2 + side] / sideChance[side], 0});
     }
   });
   JoinRows(blockRows, ifWins);

@@ -23,6 +23,7 @@
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
+#include "pool_loader/ratings.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct Settings {
   bool noWait = false;
   std::string title = "Office pool";
   std::optional<std::int64_t> finalTotal;
+  std::string ratingsFile;
   analysis::Options analysis;
 };
 
@@ -145,6 +147,10 @@ int Run(int argc, char** argv, pool::Pool& pool) {
       ->type_name("N")
       ->capture_default_str()
       ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+  app.add_option("--ratings", settings.ratingsFile,
+                 "CSV file of the teams' ratings or seeds (team,rating or team,seed): every chance weighs "
+                 "each game by them instead of a coin toss")
+      ->type_name("FILE");
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -176,6 +182,15 @@ int Run(int argc, char** argv, pool::Pool& pool) {
   if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
+  }
+  if (!settings.ratingsFile.empty()) {
+    pool::Ratings ratings;
+    if (const std::optional<console::Fault> error = pool::LoadRatings(settings.ratingsFile, pool, ratings)) {
+      std::cerr << "hooplan-site: " << error->what << "\n";
+      return kPoolFault;
+    }
+    settings.analysis.ratings = ratings.rating;
+    options.ratings = std::move(ratings);
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
 
