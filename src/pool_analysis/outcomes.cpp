@@ -250,7 +250,205 @@ void JoinRows(std::vector<IfWinsRows>& blockRows, IfWinsRows& ifWins) {
   }
 }
 
+// The best totals of an outcome, highest first, with how many players hold each: as many as the first
+// places need, a total being kept while fewer players than the places stand above it. Two podiums of
+// parts of the players merge into that of them all.
+struct Podium {
+  std::array<std::int32_t, kMostPlaces> totals{};
+  std::array<std::uint32_t, kMostPlaces> counts{};
+  int size = 0;
+
+  void Add(std::int32_t total, std::uint32_t count, int places) {
+    int at = 0;
+    std::uint32_t above = 0;
+    while (at < size && totals[at] > total)
+      above += counts[at++];
+    if (above >= static_cast<std::uint32_t>(places))
+      return;
+    if (at < size && totals[at] == total) {
+      counts[at] += count;
+    } else {
+      for (int i = std::min(size, places - 1); i > at; --i) {
+        totals[i] = totals[i - 1];
+        counts[i] = counts[i - 1];
+      }
+      totals[at] = total;
+      counts[at] = count;
+      size = std::min(size + 1, places);
+    }
+    // Totals with the places all taken above them go.
+    above = 0;
+    for (int i = 0; i < size; ++i) {
+      if (above >= static_cast<std::uint32_t>(places)) {
+        size = i;
+        break;
+      }
+      above += counts[i];
+    }
+  }
+  void Merge(const Podium& other, int places) {
+    for (int i = 0; i < other.size; ++i)
+      Add(other.totals[i], other.counts[i], places);
+  }
+  // The place a total starts at (from 0) and how many share it; none when it takes no place of the first.
+  bool PlaceOf(std::int32_t total, std::uint32_t& above, std::uint32_t& sharing) const {
+    above = 0;
+    for (int i = 0; i < size; ++i) {
+      if (totals[i] == total) {
+        sharing = counts[i];
+        return true;
+      }
+      above += counts[i];
+    }
+    return false;
+  }
+};
+
+Podium PodiumOf(const std::int32_t* finals, std::size_t size, int places) {
+  Podium podium;
+  for (std::size_t j = 0; j < size; ++j) {
+    if (podium.size == places && finals[j] < podium.totals[places - 1])
+      continue;
+    podium.Add(finals[j], 1, places);
+  }
+  return podium;
+}
+
+// Adds the shares of the places a player holds with this total in an outcome of this weight to sums
+// (per place, the sum and the sum of the squares); false when the total takes no place of the first.
+bool AddPlaces(const Podium& podium, std::int32_t total, double weight, int places, IfWin* sums) {
+  std::uint32_t above = 0;
+  std::uint32_t sharing = 0;
+  if (!podium.PlaceOf(total, above, sharing))
+    return false;
+  const double share = weight / sharing;
+  for (std::uint32_t place = above; place < std::min<std::uint32_t>(above + sharing, places); ++place) {
+    sums[place].chance += share;
+    sums[place].margin += share * share;
+  }
+  return true;
+}
+
+// The rows of the players of a block who hold a place in some outcome, after those of the blocks before.
+void JoinPlaceRows(const Candidates& candidates, std::size_t first, const std::vector<IfWin>& sums,
+                   const std::vector<bool>& placed, int places, PlaceRows& rows) {
+  for (std::size_t j = 0; j < placed.size(); ++j) {
+    if (!placed[j])
+      continue;
+    rows.players.push_back(candidates.players[first + j]);
+    rows.rows.insert(rows.rows.end(), sums.begin() + static_cast<std::ptrdiff_t>(j * places),
+                     sums.begin() + static_cast<std::ptrdiff_t>((j + 1) * places));
+  }
+}
+
 }  // namespace
+
+void EnumeratePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                     int places, PlaceRows& rows) {
+  rows = {};
+  const std::size_t blocks = BlockCount(candidates);
+  const std::size_t outcomes = std::size_t{1} << tournament.openGames;
+  const std::size_t workers = console::WorkerCount();
+  std::vector<std::vector<Podium>> perWorker(workers, std::vector<Podium>(outcomes));
+  console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
+    CandidateBlock block;
+    GatherBlock(tournament, pool, candidates, index, block);
+    std::vector<Podium>& podiums = perWorker[worker];
+    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals, double) {
+      podiums[outcome].Merge(PodiumOf(finals, block.size, places), places);
+    });
+  });
+  std::vector<Podium> podiums = std::move(perWorker[0]);
+  for (std::size_t worker = 1; worker < workers; ++worker) {
+    for (std::size_t outcome = 0; outcome < outcomes; ++outcome)
+      podiums[outcome].Merge(perWorker[worker][outcome], places);
+  }
+  std::vector<PlaceRows> blockRows(blocks);
+  console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
+    CandidateBlock block;
+    GatherBlock(tournament, pool, candidates, index, block);
+    std::vector<IfWin> sums(block.size * places);
+    std::vector<bool> placed(block.size);
+    OutcomeWalk(tournament, block)
+        .Walk([&](std::uint32_t outcome, const std::int32_t* finals, double chance) {
+          const Podium& podium = podiums[outcome];
+          const std::int32_t last = podium.totals[podium.size - 1];
+          for (std::size_t j = 0; j < block.size; ++j) {
+            if (finals[j] >= last && AddPlaces(podium, finals[j], chance, places, sums.data() + j * places))
+              placed[j] = true;
+          }
+        });
+    for (IfWin& sum : sums)
+      sum.margin = 0;
+    JoinPlaceRows(candidates, block.first, sums, placed, places, blockRows[index]);
+  });
+  for (PlaceRows& block : blockRows) {
+    rows.players.insert(rows.players.end(), block.players.begin(), block.players.end());
+    rows.rows.insert(rows.rows.end(), block.rows.begin(), block.rows.end());
+  }
+}
+
+void SimulatePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                    const Options& options, int places, PlaceRows& rows) {
+  rows = {};
+  const std::size_t blocks = BlockCount(candidates);
+  const std::size_t workers = console::WorkerCount();
+  // Per block, the sums of its players' shares of each place and of their squares, and who has one.
+  std::vector<std::vector<IfWin>> sums(blocks);
+  std::vector<std::vector<bool>> placed(blocks);
+  SimulationBatch batch;
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  for (std::uint64_t first = 0; first < options.simulations; first += kSimulationBatch) {
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kSimulationBatch, options.simulations - first));
+    DrawBatch(tournament, options.seed, first, size, batch);
+    std::vector<std::vector<Podium>> perWorker(workers, std::vector<Podium>(size));
+    // The best total of each block in each simulation: a block whose best takes no place is not scored
+    // again.
+    std::vector<std::int32_t> blockBest(blocks * size);
+    console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
+      CandidateBlock block;
+      GatherBlock(tournament, pool, candidates, index, block);
+      std::vector<std::int32_t> finals(kBlock);
+      for (std::size_t s = 0; s < size; ++s) {
+        FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
+        const Podium podium = PodiumOf(finals.data(), block.size, places);
+        blockBest[index * size + s] = podium.totals[0];
+        perWorker[worker][s].Merge(podium, places);
+      }
+    });
+    std::vector<Podium> podiums = std::move(perWorker[0]);
+    for (std::size_t worker = 1; worker < workers; ++worker) {
+      for (std::size_t s = 0; s < size; ++s)
+        podiums[s].Merge(perWorker[worker][s], places);
+    }
+    console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
+      CandidateBlock block;
+      GatherBlock(tournament, pool, candidates, index, block);
+      if (sums[index].empty()) {
+        sums[index].resize(block.size * places);
+        placed[index].resize(block.size);
+      }
+      std::vector<std::int32_t> finals(kBlock);
+      for (std::size_t s = 0; s < size; ++s) {
+        const Podium& podium = podiums[s];
+        const std::int32_t last = podium.totals[podium.size - 1];
+        if (blockBest[index * size + s] < last)
+          continue;
+        FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
+        for (std::size_t j = 0; j < block.size; ++j) {
+          if (finals[j] >= last && AddPlaces(podium, finals[j], 1, places, sums[index].data() + j * places))
+            placed[index][j] = true;
+        }
+      }
+    });
+  }
+  for (std::size_t index = 0; index < blocks; ++index) {
+    for (IfWin& sum : sums[index])
+      sum = Estimate(sum.chance, sum.margin, options.simulations);
+    JoinPlaceRows(candidates, index * kBlock, sums[index], placed[index], places, rows);
+  }
+}
 
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                        std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
