@@ -3,6 +3,7 @@
 // player's bracket from the data block at the end of the page.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <span>
 #include <string>
 #include <string_view>
@@ -206,6 +207,95 @@ void Statuses(PageText& page) {
       "decided games that name the winner.</p>\n</section>\n");
 }
 
+// "1st", "2nd", "3rd", "4th" ... for places 1 to 10.
+std::string PlaceName(int place) {
+  constexpr std::array<std::string_view, 4> kEndings = {"th", "st", "nd", "rd"};
+  return std::to_string(place) +
+         std::string(place < static_cast<int>(kEndings.size()) ? kEndings[place] : kEndings[0]);
+}
+
+// An amount of money with two decimals.
+std::string MoneyText(double amount) {
+  constexpr int kCents = 2;
+  std::array<char, 64> digits;
+  const auto end =
+      std::to_chars(digits.data(), digits.data() + digits.size(), amount, std::chars_format::fixed, kCents)
+          .ptr;
+  const std::string text(digits.data(), end);
+  return text == "-0.00" ? "0.00" : text;
+}
+
+// A chance of a place in percent as the page shows chances, with its margin when it has one.
+void PlaceFigure(PageText& page, const analysis::IfWin& place) {
+  analysis::PlayerResult shown;
+  shown.chance = place.chance;
+  shown.margin = place.margin;
+  ChanceFigure(page, shown);
+}
+
+// Each player's chance of each of the first places and, with payouts, the winnings to expect: the
+// players who may reach a place, in standings order, as many as the standings hold in the HTML.
+void Places(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+            const PageOptions& options) {
+  std::vector<std::pair<const analysis::PlayerResult*, std::vector<analysis::IfWin>>> rows;
+  for (const analysis::PlayerResult& player : analysis.standings) {
+    if (rows.size() == kRowsInHtml)
+      break;
+    auto places = PlaceChances(analysis, player);
+    if (places && std::any_of(places->begin(), places->end(), [](const auto& p) { return p.chance > 0; }))
+      rows.emplace_back(&player, std::move(*places));
+  }
+  if (rows.empty())
+    return;
+  page.Raw("<h3>Places</h3>\n<p>Each player's chance of each of the first ").Number(analysis.places);
+  page.Raw(
+      " places: players with equal totals share the places they hold, 1/k of each for k of them (the "
+      "tiebreak plays no part until the tournament is over).");
+  if (analysis.placeSimulations > 0)
+    page.Raw(" The places after the first come from ")
+        .Number(static_cast<std::int64_t>(analysis.placeSimulations))
+        .Raw(" simulated tournaments, with their margins (95 %).");
+  if (!options.payouts.empty()) {
+    page.Raw(" The expected winnings are each place's amount times its chance (paid: ");
+    for (std::size_t place = 0; place < options.payouts.size(); ++place)
+      page.Raw(place == 0 ? "" : ", ")
+          .Raw(PlaceName(static_cast<int>(place) + 1))
+          .Raw(" ")
+          .Decimal(options.payouts[place], 2);
+    page.Raw(")");
+    if (options.entryFee)
+      page.Raw("; the net is that less the entry fee of ").Raw(MoneyText(*options.entryFee));
+    page.Raw(".");
+  }
+  page.Raw("</p>\n<div class=\"wide\"><table id=\"places\">\n<thead><tr><th>Rank</th><th>Player</th>");
+  for (int place = 1; place <= analysis.places; ++place)
+    page.Raw("<th>").Raw(PlaceName(place)).Raw("</th>");
+  if (!options.payouts.empty())
+    page.Raw("<th>Expected winnings</th>");
+  if (!options.payouts.empty() && options.entryFee)
+    page.Raw("<th>Expected net</th>");
+  page.Raw("</tr></thead>\n<tbody>\n");
+  for (const auto& [player, places] : rows) {
+    page.Raw("<tr><td>")
+        .Number(player->rank)
+        .Raw("</td><td>")
+        .Html(ShowPlayer(pool, *player).name)
+        .Raw("</td>");
+    for (const analysis::IfWin& place : places) {
+      page.Raw("<td>");
+      PlaceFigure(page, place);
+      page.Raw("</td>");
+    }
+    if (const std::optional<double> winnings = ExpectedWinnings(places, options.payouts)) {
+      page.Raw("<td>").Raw(MoneyText(*winnings)).Raw("</td>");
+      if (options.entryFee)
+        page.Raw("<td>").Raw(MoneyText(*winnings - *options.entryFee)).Raw("</td>");
+    }
+    page.Raw("</tr>\n");
+  }
+  page.Raw("</tbody>\n</table></div>\n");
+}
+
 void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
              const PageOptions& options) {
   page.Raw("<section id=\"chances\">\n<h2>Chance to win</h2>\n<p>");
@@ -258,6 +348,7 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
     page.Raw("<h3>The highest chances</h3>\n");
     DrawBarChart(page, "The highest chances to win", bars);
   }
+  Places(page, pool, analysis, options);
   page.Raw("</section>\n");
 }
 
