@@ -64,12 +64,16 @@ void JsonPlaces(PageText& json, const analysis::Analysis& analysis, const PageOp
     JsonList(json, places->size(), [&](std::size_t place) { json.FullPrecision((*places)[place].margin); });
   else
     json.Raw("null");
-  const std::optional<double> winnings = places ? ExpectedWinnings(*places, options.payouts) : std::nullopt;
+  std::optional<double> winnings;
+  std::optional<double> net;
+  if (places)
+    winnings = ExpectedWinnings(*places, options.payouts);
+  if (winnings && options.entryFee)
+    net = *winnings - *options.entryFee;
   json.Raw(",\"expectedWinnings\":");
   optional(winnings);
   json.Raw(",\"expectedNet\":");
-  optional(winnings && options.entryFee ? std::optional<double>(*winnings - *options.entryFee)
-                                        : std::nullopt);
+  optional(net);
 }
 
 void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,

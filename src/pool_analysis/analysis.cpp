@@ -296,7 +296,8 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     }
     if (tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
-      detail::EnumeratePlaces(tournament, pool, placed, options.places, placeRows);
+      if (options.places > 1)
+        detail::EnumeratePlaces(tournament, pool, placed, options.places, placeRows);
       analysis.method = Method::kExact;
     } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
                candidates.players.size() <= detail::kMostCountedCandidates) {
@@ -316,7 +317,8 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
         simulated.simulations =
             SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
         detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
-        detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
+        if (options.places > 1)
+          detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
         analysis.method = Method::kSimulation;
         analysis.simulations = simulated.simulations;
       }

@@ -96,7 +96,8 @@ struct Analysis {
   // Each player's chance of each of the first `places` places (players with equal totals share the
   // positions they hold, 1/k of each for k of them), with half its 95 % interval (0 when exact), for the
   // players who may reach one: picks-file numbers from 0 in increasing order, and a row of `places` for
-  // each, one after another. The first place is the chance to win.
+  // each, one after another. The first place is the chance to win; with one place asked for, no rows
+  // but once the tournament is over.
   int places = 0;
   // The simulated tournaments that the places after the first come from where the chance to win is
   // counted exactly; 0 otherwise.

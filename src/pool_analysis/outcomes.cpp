@@ -329,6 +329,23 @@ bool AddPlaces(const Podium& podium, std::int32_t total, double weight, int plac
   return true;
 }
 
+// The players of a block who hold a place in some simulated outcome, in increasing order, with their
+// sums of each place: few of a block do, so only they have rows.
+struct BlockPlaces {
+  std::vector<std::uint32_t> members;
+  std::vector<IfWin> sums;  // member row * places + place
+
+  IfWin* RowOf(std::uint32_t member, int places) {
+    const auto at = std::lower_bound(members.begin(), members.end(), member);
+    const auto row = static_cast<std::size_t>(at - members.begin());
+    if (at == members.end() || *at != member) {
+      members.insert(at, member);
+      sums.insert(sums.begin() + static_cast<std::ptrdiff_t>(row * places), places, IfWin{});
+    }
+    return sums.data() + row * places;
+  }
+};
+
 // The rows of the players of a block who hold a place in some outcome, after those of the blocks before.
 void JoinPlaceRows(const Candidates& candidates, std::size_t first, const std::vector<IfWin>& sums,
                    const std::vector<bool>& placed, int places, PlaceRows& rows) {
@@ -394,8 +411,7 @@ void SimulatePlaces(const Tournament& tournament, const pool::Pool& pool, const 
   const std::size_t blocks = BlockCount(candidates);
   const std::size_t workers = console::WorkerCount();
   // Per block, the sums of its players' shares of each place and of their squares, and who has one.
-  std::vector<std::vector<IfWin>> sums(blocks);
-  std::vector<std::vector<bool>> placed(blocks);
+  std::vector<BlockPlaces> blockPlaces(blocks);
   SimulationBatch batch;
   const auto open = static_cast<std::size_t>(tournament.openGames);
   for (std::uint64_t first = 0; first < options.simulations; first += kSimulationBatch) {
@@ -424,29 +440,31 @@ void SimulatePlaces(const Tournament& tournament, const pool::Pool& pool, const 
     }
     console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
       CandidateBlock block;
-      GatherBlock(tournament, pool, candidates, index, block);
-      if (sums[index].empty()) {
-        sums[index].resize(block.size * places);
-        placed[index].resize(block.size);
-      }
       std::vector<std::int32_t> finals(kBlock);
       for (std::size_t s = 0; s < size; ++s) {
         const Podium& podium = podiums[s];
         const std::int32_t last = podium.totals[podium.size - 1];
         if (blockBest[index * size + s] < last)
           continue;
+        if (block.picks.empty())
+          GatherBlock(tournament, pool, candidates, index, block);
         FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
         for (std::size_t j = 0; j < block.size; ++j) {
-          if (finals[j] >= last && AddPlaces(podium, finals[j], 1, places, sums[index].data() + j * places))
-            placed[index][j] = true;
+          std::uint32_t above = 0;
+          std::uint32_t sharing = 0;
+          if (finals[j] >= last && podium.PlaceOf(finals[j], above, sharing))
+            AddPlaces(podium, finals[j], 1, places,
+                      blockPlaces[index].RowOf(static_cast<std::uint32_t>(j), places));
         }
       }
     });
   }
   for (std::size_t index = 0; index < blocks; ++index) {
-    for (IfWin& sum : sums[index])
-      sum = Estimate(sum.chance, sum.margin, options.simulations);
-    JoinPlaceRows(candidates, index * kBlock, sums[index], placed[index], places, rows);
+    const BlockPlaces& mine = blockPlaces[index];
+    for (const std::uint32_t member : mine.members)
+      rows.players.push_back(candidates.players[index * kBlock + member]);
+    for (const IfWin& sum : mine.sums)
+      rows.rows.push_back(Estimate(sum.chance, sum.margin, options.simulations));
   }
 }
 
