@@ -261,7 +261,7 @@ void Places(PageText& page, const pool::Pool& pool, const analysis::Analysis& an
       page.Raw(place == 0 ? "" : ", ")
           .Raw(PlaceName(static_cast<int>(place) + 1))
           .Raw(" ")
-          .Decimal(options.payouts[place], 2);
+          .Raw(MoneyText(options.payouts[place]));
     page.Raw(")");
     if (options.entryFee)
       page.Raw("; the net is that less the entry fee of ").Raw(MoneyText(*options.entryFee));
@@ -358,8 +358,7 @@ void Results(PageText& page, const pool::Pool& pool, const std::array<std::strin
   page.Raw(": the winner of every decided game stands in its slot");
   std::array<std::string, pool::kTeams> labelled = teams;
   if (options.ratings) {
-    page.Raw(options.ratings->seeds ? ", each team of round 1 with its seed"
-                                    : ", each team of round 1 with its rating");
+    page.Raw(options.ratings->seeds ? ", each team with its seed" : ", each team with its rating");
     for (int team = 0; team < pool::kTeams; ++team)
       labelled[team] += " (" + options.ratings->given[team] + ")";
   }

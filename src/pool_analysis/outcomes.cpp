@@ -304,6 +304,41 @@ struct Podium {
   }
 };
 
+// The podiums of every outcome, each in as little room as its places take.
+class PodiumTable {
+ public:
+  PodiumTable(std::size_t outcomes, int places)
+      : places_(static_cast<std::size_t>(places)),
+        totals_(outcomes * places_),
+        counts_(outcomes * places_),
+        sizes_(outcomes) {}
+
+  Podium Load(std::size_t outcome) const {
+    Podium podium;
+    podium.size = sizes_[outcome];
+    std::copy_n(totals_.begin() + static_cast<std::ptrdiff_t>(outcome * places_), podium.size,
+                podium.totals.begin());
+    std::copy_n(counts_.begin() + static_cast<std::ptrdiff_t>(outcome * places_), podium.size,
+                podium.counts.begin());
+    return podium;
+  }
+  void Merge(std::size_t outcome, const Podium& other) {
+    Podium podium = Load(outcome);
+    podium.Merge(other, static_cast<int>(places_));
+    sizes_[outcome] = static_cast<std::uint8_t>(podium.size);
+    std::copy_n(podium.totals.begin(), podium.size,
+                totals_.begin() + static_cast<std::ptrdiff_t>(outcome * places_));
+    std::copy_n(podium.counts.begin(), podium.size,
+                counts_.begin() + static_cast<std::ptrdiff_t>(outcome * places_));
+  }
+
+ private:
+  std::size_t places_;
+  std::vector<std::int32_t> totals_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<std::uint8_t> sizes_;
+};
+
 Podium PodiumOf(const std::int32_t* finals, std::size_t size, int places) {
   Podium podium;
   for (std::size_t j = 0; j < size; ++j) {
@@ -366,19 +401,19 @@ void EnumeratePlaces(const Tournament& tournament, const pool::Pool& pool, const
   const std::size_t blocks = BlockCount(candidates);
   const std::size_t outcomes = std::size_t{1} << tournament.openGames;
   const std::size_t workers = console::WorkerCount();
-  std::vector<std::vector<Podium>> perWorker(workers, std::vector<Podium>(outcomes));
+  std::vector<PodiumTable> perWorker(workers, PodiumTable(outcomes, places));
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
-    std::vector<Podium>& podiums = perWorker[worker];
+    PodiumTable& podiums = perWorker[worker];
     OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals, double) {
-      podiums[outcome].Merge(PodiumOf(finals, block.size, places), places);
+      podiums.Merge(outcome, PodiumOf(finals, block.size, places));
     });
   });
-  std::vector<Podium> podiums = std::move(perWorker[0]);
+  PodiumTable podiums = std::move(perWorker[0]);
   for (std::size_t worker = 1; worker < workers; ++worker) {
     for (std::size_t outcome = 0; outcome < outcomes; ++outcome)
-      podiums[outcome].Merge(perWorker[worker][outcome], places);
+      podiums.Merge(outcome, perWorker[worker].Load(outcome));
   }
   std::vector<PlaceRows> blockRows(blocks);
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
@@ -388,7 +423,7 @@ void EnumeratePlaces(const Tournament& tournament, const pool::Pool& pool, const
     std::vector<bool> placed(block.size);
     OutcomeWalk(tournament, block)
         .Walk([&](std::uint32_t outcome, const std::int32_t* finals, double chance) {
-          const Podium& podium = podiums[outcome];
+          const Podium podium = podiums.Load(outcome);
           const std::int32_t last = podium.totals[podium.size - 1];
           for (std::size_t j = 0; j < block.size; ++j) {
             if (finals[j] >= last && AddPlaces(podium, finals[j], chance, places, sums.data() + j * places))
