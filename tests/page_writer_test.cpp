@@ -113,6 +113,8 @@ TEST(IndexPageTest, SaysWhichSeedsOrRatingsTheChancesComeFrom) {
   EXPECT_NE(page.find("weighed by the teams' seeds, each standing for a rating,"), std::string::npos);
   EXPECT_NE(page.find(">Team 01 (1)</text>"), std::string::npos);
   EXPECT_NE(page.find(">Team 16 (16)</text>"), std::string::npos);
+  // The page's script has the ratings too.
+  EXPECT_NE(page.find("\"ratings\":[1800,1234.5,1728,"), std::string::npos);
   std::ostringstream out;
   pages::WritePoolJson(out, hand.pool, hand.analysis, options);
   EXPECT_NE(out.str().find("\"model\":\"ratings\",\"ratings\":[1800,1234.5,1728,"), std::string::npos);

@@ -471,7 +471,7 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
 // The data the page's script works from, as JSON in a script element that is never run. Per player, a
 // list of each field; statuses one character each, picks packed.
 void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
-              const std::array<std::string, pool::kTeams>& teams) {
+              const std::array<std::string, pool::kTeams>& teams, const PageOptions& options) {
   const std::size_t shown = std::min(analysis.standings.size(), kMostPlayersShown);
   const auto players = std::span(analysis.standings.data(), shown);
   page.Raw("<script type=\"application/json\" id=\"pool-data\">\n{\"lastRound\":").Number(pool.lastRound);
@@ -484,6 +484,13 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       winners += PickCharacter(winner);
   }
   page.Raw(",\"winners\":\"").Raw(winners).Raw("\"");
+  // The teams' ratings in field order when the chances come from them, for what the script works out.
+  page.Raw(",\"ratings\":");
+  if (options.ratings)
+    JsonList(page, pool::kTeams,
+             [&](std::size_t team) { page.FullPrecision(options.ratings->rating[team]); });
+  else
+    page.Raw("null");
   const auto list = [&page, &players](std::string_view name, auto value) {
     page.Raw(",\n\"").Raw(name).Raw("\":");
     JsonList(page, players.size(), [&](std::size_t i) { value(players[i]); });
@@ -565,7 +572,7 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   Popularity(page, analysis, teams);
   Progress(page, pool, analysis);
   page.Raw("</main>\n");
-  PageData(page, pool, analysis, teams);
+  PageData(page, pool, analysis, teams, options);
   page.Raw("<script>").Raw(assets::kIndexJs).Raw("</script>\n</body>\n</html>\n");
 }
 
