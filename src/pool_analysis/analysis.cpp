@@ -281,12 +281,8 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     analysis.method = Method::kExact;
   } else if (!results.empty()) {
     detail::Candidates candidates{{}, &results, tournament.lastRound};
-    // Who may reach one of the places: fewer players than the places are surely above them.
-    detail::Candidates placed{{}, &results, tournament.lastRound};
     detail::IfWinsRows ifWins;
     for (PlayerResult& result : results) {
-      if (result.maxPossible >= scores.surestPlaced)
-        placed.players.push_back(result.number - 1);
       if (result.maxPossible < scores.surestFinal) {
         result.status = Status::kEliminated;
         result.chance = 0.0;
@@ -294,38 +290,50 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       }
       candidates.players.push_back(result.number - 1);
     }
+    Options simulated = options;
+    bool simulatePlaces = false;
     if (tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
-      if (options.places > 1)
-        detail::EnumeratePlaces(tournament, pool, placed, options.places, placeRows);
       analysis.method = Method::kExact;
     } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
                candidates.players.size() <= detail::kMostCountedCandidates) {
       analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins);
       analysis.method = Method::kExact;
       // The places after the first come from simulations here.
-      if (options.places > 1 && options.simulations > 0) {
-        Options simulated = options;
-        std::string unused;
-        simulated.simulations = SimulationsThatFit(placed, tournament, options.simulations, unused);
-        detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
-        analysis.placeSimulations = simulated.simulations;
-      }
+      simulatePlaces = options.simulations > 0;
     } else {
       if (options.simulations > 0) {
-        Options simulated = options;
         simulated.simulations =
             SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
         detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
-        if (options.places > 1)
-          detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
         analysis.method = Method::kSimulation;
         analysis.simulations = simulated.simulations;
+        simulatePlaces = true;
       }
       std::string searchNotice;
       detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
+    }
+    if (options.places > 1 && (analysis.method == Method::kExact || simulatePlaces)) {
+      // Who may reach one of the places: fewer players than the places are surely above them. The
+      // candidates' list goes first, so that the two are never held at once.
+      std::vector<std::uint32_t>().swap(candidates.players);
+      detail::Candidates placed{{}, &results, tournament.lastRound};
+      for (const PlayerResult& result : results) {
+        if (result.maxPossible >= scores.surestPlaced)
+          placed.players.push_back(result.number - 1);
+      }
+      if (!simulatePlaces) {
+        detail::EnumeratePlaces(tournament, pool, placed, options.places, placeRows);
+      } else {
+        if (analysis.method == Method::kExact) {
+          std::string unused;
+          simulated.simulations = SimulationsThatFit(placed, tournament, options.simulations, unused);
+          analysis.placeSimulations = simulated.simulations;
+        }
+        detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
+      }
     }
     for (const int game : ifWins.games) {
       const int round = tournament.round[game];
