@@ -3,6 +3,9 @@
 # 100,000 and 1,000,000 players, at five stages of the season (before the tournament, after rounds 1, 2
 # and 3, and over), with its time and peak memory. The stages share the pool's picks file.
 # Usage: bench/run_site_bench.sh BUILD-DIR   (run by `make bench` after the release build)
+# BENCH_SITE_OPTIONS holds further options of every run, such as "--places 1" for the chance to win
+# alone; in them RATINGS names a ratings file of the bench pools' field, made from it (team k of the
+# field rated 1,500 plus 10 times the remainder of 37 k by 64, less 32).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 site="$build/hooplan-site"
@@ -17,10 +20,24 @@ max_bytes_per_player=200
 
 cmake --build "$build" --target make_bench_pool hooplan-site >/dev/null
 
+ratings="$build/bench/ratings.csv"
+read -r -a options <<<"${BENCH_SITE_OPTIONS:-}"
+for i in "${!options[@]}"; do
+  [ "${options[$i]}" = RATINGS ] && options[$i]=$ratings
+done
+
 # Elapsed seconds and peak memory in KB of one run of hooplan-site in the current folder.
 run_site() {
   rm -rf site
-  { /usr/bin/time -f '%e %M' "$site" --out site >/dev/null; } 2>&1 | tail -n 1
+  { /usr/bin/time -f '%e %M' "$site" --out site "${options[@]}" >/dev/null; } 2>&1 | tail -n 1
+}
+
+# The ratings file of the field in the current folder.
+make_ratings() {
+  mkdir -p "$(dirname "$ratings")"
+  tr -d '\r' <FIELD.DAT | head -n 64 | awk '
+    BEGIN { print "team,rating" }
+    { gsub(/"/, "\"\""); printf "\"%s\",%d\n", $0, 1500 + 10 * ((NR * 37) % 64 - 32) }' >"$ratings"
 }
 
 declare -A seconds kb status
@@ -40,6 +57,7 @@ for players in "${sizes[@]}"; do
       cp "$pool/ROUND$round.DAT" "$folder/"
     done
     cd "$folder"
+    make_ratings
     # The biggest pool runs once: its figure is the memory.
     count=$runs
     [ "$players" = "${sizes[-1]}" ] && count=1
@@ -104,6 +122,7 @@ for i in "${!counted[@]}"; do
   mkdir -p "$folder"
   cp "$pool/FIELD.DAT" "$pool/WEIGHTS.DAT" "$pool/HOOPLAN.DAT" "$pool/ROUND1.DAT" "$folder/"
   cd "$folder"
+  make_ratings
   read -r time memory <<<"$(run_site)"
   outcomes=$(grep -o '"outcomes":[0-9]*' site/pool.json | cut -d: -f2)
   echo "$players players after round 1: ${time} s, ${memory} KB, ${outcomes:-no} outcomes counted (target under ${count_seconds[$i]} s)"

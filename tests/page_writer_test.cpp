@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,12 +87,37 @@ TEST(IndexPageTest, SaysHowTheChancesWereFound) {
   };
   EXPECT_NE(hand.Page().find("The chances are exact: every outcome of the undecided games was counted."),
             std::string::npos);
-  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0},"), std::string::npos);
+  EXPECT_NE(json().find(
+                "\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"model\":\"coin\",\"ratings\":null},"),
+            std::string::npos);
   hand.analysis.outcomes = std::uint64_t{1} << 31;
   EXPECT_NE(hand.Page().find("The chances are exact: every one of the 2,147,483,648 outcomes counted."),
             std::string::npos);
-  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"outcomes\":2147483648},"),
+  EXPECT_NE(json().find("\"analysis\":{\"method\":\"exact\",\"simulations\":0,\"outcomes\":2147483648,"
+                        "\"model\":\"coin\",\"ratings\":null},"),
             std::string::npos);
+}
+
+TEST(IndexPageTest, SaysWhichSeedsOrRatingsTheChancesComeFrom) {
+  AnalysedPool hand(1);
+  hand.AddPlayer("Ann");
+  pool::Ratings seeds;
+  seeds.seeds = true;
+  for (int team = 0; team < pool::kTeams; ++team) {
+    seeds.given[team] = std::to_string(team % 16 + 1);
+    seeds.rating[team] = pool::SeedRating(team % 16 + 1);
+  }
+  seeds.rating[1] = 1234.5;
+  const pages::PageOptions options{"Pool", "1 January 2027", std::nullopt, seeds};
+  const std::string page = hand.Page(options);
+  EXPECT_NE(page.find("weighed by the teams' seeds, each standing for a rating,"), std::string::npos);
+  EXPECT_NE(page.find(">Team 01 (1)</text>"), std::string::npos);
+  EXPECT_NE(page.find(">Team 16 (16)</text>"), std::string::npos);
+  // The page's script has the ratings too.
+  EXPECT_NE(page.find("\"ratings\":[1800,1234.5,1728,"), std::string::npos);
+  std::ostringstream out;
+  pages::WritePoolJson(out, hand.pool, hand.analysis, options);
+  EXPECT_NE(out.str().find("\"model\":\"ratings\",\"ratings\":[1800,1234.5,1728,"), std::string::npos);
 }
 
 TEST(IndexPageTest, HostileNameLinesStayText) {
@@ -183,7 +209,7 @@ TEST(DataFilesTest, PoolJsonSaysWhatEachNextGameDoesForPlayersWithAChance) {
                       "\"},\"ifWins\":[{\"round\":2,\"game\":1,\"teams\":[" + team +
                       "],\"chance\":[0.75,0.25],\"margin\":[0,0]},{\"round\":2,\"game\":2,"),
             std::string::npos);
-  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}]}"), std::string::npos);
+  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}],\"places\":"), std::string::npos);
   // One row for Ann; none for Ben, who has none, nor for Cid, whose chance is 0.
   std::size_t rows = 0;
   for (std::size_t at = json.find("\"ifWins\""); at != std::string::npos;
@@ -199,13 +225,74 @@ TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {
   hand.analysis.standings[1].chance.reset();
   hand.analysis.standings[1].status = analysis::Status::kOpen;
   std::ostringstream out;
-  pages::WriteStandingsCsv(out, hand.pool, hand.analysis);
+  pages::WriteStandingsCsv(out, hand.pool, hand.analysis, {});
   EXPECT_EQ(
       out.str(),
       "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
-      "chance\r\n"
-      "1,1,\"Smith, Jo\",141,0,0,0,0,0,0,0,0,0,can still win,0.5\r\n"
-      "1,2,\"Quote \"\" inside\",,0,0,0,0,0,0,0,0,0,open,\r\n");
+      "chance,expected_winnings\r\n"
+      "1,1,\"Smith, Jo\",141,0,0,0,0,0,0,0,0,0,can still win,0.5,\r\n"
+      "1,2,\"Quote \"\" inside\",,0,0,0,0,0,0,0,0,0,open,,\r\n");
+}
+
+TEST(PlacesPageTest, EveryPlaceAndTheWinningsInTheTableTheJsonAndTheCsv) {
+  AnalysedPool hand(1);
+  hand.AddPlayer("Ann");
+  hand.AddPlayer("Ben");
+  hand.AddPlayer("Cid");
+  hand.analysis.standings[1].chance = 0.25;
+  hand.analysis.standings[1].margin = 0.01;
+  hand.analysis.standings[2].chance = 0.25;
+  hand.analysis.places = 3;
+  // Ann has no row: only her chance to win, the first place.
+  hand.analysis.placesPlayers = {1, 2};
+  hand.analysis.placeChances = {{0.25, 0.01}, {0.5, 0.02}, {0.25, 0.01}, {0.25, 0}, {0.5, 0}, {0.25, 0}};
+  pages::PageOptions options{"Pool", "1 January 2027", std::nullopt};
+  options.payouts = {100, 50.5};
+  options.entryFee = 20;
+  std::ostringstream csv;
+  pages::WriteStandingsCsv(csv, hand.pool, hand.analysis, options);
+  EXPECT_NE(csv.str().find("status,chance,place1,place2,place3,expected_winnings\r\n"), std::string::npos);
+  // 0.5 * 100; 0.25 * 100 + 0.5 * 50.5.
+  EXPECT_NE(csv.str().find(",can still win,0.5,0.5,0,0,50\r\n"), std::string::npos);
+  EXPECT_NE(csv.str().find(",can still win,0.25,0.25,0.5,0.25,50.25\r\n"), std::string::npos);
+  std::ostringstream json;
+  pages::WritePoolJson(json, hand.pool, hand.analysis, options);
+  EXPECT_NE(json.str().find("\"places\":[0.5,0,0],\"placeMargins\":[0,0,0],\"expectedWinnings\":50,"
+                            "\"expectedNet\":30"),
+            std::string::npos);
+  EXPECT_NE(json.str().find("\"places\":[0.25,0.5,0.25],\"placeMargins\":[0.01,0.02,0.01],"
+                            "\"expectedWinnings\":50.25,\"expectedNet\":30.25"),
+            std::string::npos);
+  const std::string page = hand.Page(options);
+  EXPECT_NE(page.find("<th>1st</th><th>2nd</th><th>3rd</th><th>Expected winnings</th><th>Expected net</th>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td>Ben</td><td>25 %<small> &#177; 1</small></td><td>50 %<small> &#177; 2</small></td>"
+                      "<td>25 %<small> &#177; 1</small></td><td>50.25</td><td>30.25</td></tr>"),
+            std::string::npos);
+  // Without payouts the winnings are null and empty.
+  std::ostringstream unpaid;
+  pages::WritePoolJson(unpaid, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
+  EXPECT_NE(unpaid.str().find("\"expectedWinnings\":null,\"expectedNet\":null"), std::string::npos);
+}
+
+// The expected winnings of all the players of a real analysis add up to the pot, places shared or not.
+TEST(PlacesPageTest, TheExpectedWinningsAddUpToThePot) {
+  std::mt19937_64 random(61);
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 30; ++p)
+    brackets.push_back(BracketOf(random()));
+  brackets.push_back(brackets[3]);
+  const std::vector<double> payouts = {500, 250.5, 100, 49.5};
+  for (const int lastRound : {3, 6}) {
+    const pool::Pool pool = MakePool(lastRound, {1, 2, 3, 4, 5, 6}, BracketOf(random()), brackets);
+    analysis::Options options;
+    options.places = 4;
+    const analysis::Analysis analysed = analysis::AnalysePool(pool, options);
+    double pot = 0;
+    for (const analysis::PlayerResult& player : analysed.standings)
+      pot += *pages::ExpectedWinnings(*pages::PlaceChances(analysed, player), payouts);
+    EXPECT_NEAR(pot, 900, 1e-9) << "after round " << lastRound;
+  }
 }
 
 }  // namespace

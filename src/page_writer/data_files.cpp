@@ -44,9 +44,41 @@ void JsonIfWins(PageText& json, const pool::Pool& pool, const analysis::Analysis
   });
 }
 
+// The player's chance of each of the first places with their margins, and the expected winnings and net.
+void JsonPlaces(PageText& json, const analysis::Analysis& analysis, const PageOptions& options,
+                const analysis::PlayerResult& player) {
+  const auto places = PlaceChances(analysis, player);
+  const auto optional = [&](const std::optional<double>& number) {
+    if (number)
+      json.FullPrecision(*number);
+    else
+      json.Raw("null");
+  };
+  json.Raw(",\"places\":");
+  if (places)
+    JsonList(json, places->size(), [&](std::size_t place) { json.FullPrecision((*places)[place].chance); });
+  else
+    json.Raw("null");
+  json.Raw(",\"placeMargins\":");
+  if (places)
+    JsonList(json, places->size(), [&](std::size_t place) { json.FullPrecision((*places)[place].margin); });
+  else
+    json.Raw("null");
+  std::optional<double> winnings;
+  std::optional<double> net;
+  if (places)
+    winnings = ExpectedWinnings(*places, options.payouts);
+  if (winnings && options.entryFee)
+    net = *winnings - *options.entryFee;
+  json.Raw(",\"expectedWinnings\":");
+  optional(winnings);
+  json.Raw(",\"expectedNet\":");
+  optional(net);
+}
+
 void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis& analysis,
-                const std::vector<std::size_t>& rowStarts, const analysis::PlayerResult& player,
-                const PageOptions& options) {
+                const PageOptions& options, const std::vector<std::size_t>& rowStarts,
+                const analysis::PlayerResult& player) {
   const std::string_view nameLine = pool::NameLine(pool, player.number - 1);
   const analysis::PlayerName parsed = analysis::ParsePlayerName(nameLine);
   json.Raw("{\"number\":").Number(player.number).Raw(",\"nameLine\":").Raw(JsonLatin1String(nameLine));
@@ -75,6 +107,7 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
     json.Raw("null");
   }
   JsonIfWins(json, pool, analysis, rowStarts, player);
+  JsonPlaces(json, analysis, options, player);
   const std::string fingerprint = FingerprintHex(options, player.number);
   if (!fingerprint.empty())
     json.Raw(",\"fingerprint\":").Json(fingerprint);
@@ -102,6 +135,14 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Number(static_cast<std::int64_t>(analysis.simulations));
   if (analysis.outcomes > 0)
     json.Raw(",\"outcomes\":").Number(static_cast<std::int64_t>(analysis.outcomes));
+  if (analysis.placeSimulations > 0)
+    json.Raw(",\"placeSimulations\":").Number(static_cast<std::int64_t>(analysis.placeSimulations));
+  json.Raw(",\"model\":").Json(options.ratings ? "ratings" : "coin").Raw(",\"ratings\":");
+  if (options.ratings)
+    JsonList(json, pool::kTeams,
+             [&](std::size_t team) { json.FullPrecision(options.ratings->rating[team]); });
+  else
+    json.Raw("null");
   json.Raw("},\n\"seal\":");
   SealJson(json, options);
   json.Raw(",\n\"players\":");
@@ -113,7 +154,7 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   }
   JsonList(json, analysis.standings.size(), [&](std::size_t i) {
     json.Raw("\n");
-    JsonPlayer(json, pool, analysis, rowStarts, analysis.standings[i], options);
+    JsonPlayer(json, pool, analysis, options, rowStarts, analysis.standings[i]);
   });
   json.Raw(",\n\"popularity\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) {
@@ -128,12 +169,18 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   json.Raw("}\n");
 }
 
-void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis) {
+void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
+                       const PageOptions& options) {
   constexpr std::string_view kLineEnd = "\r\n";
+  // The places and the expected winnings are given to this many significant digits.
+  constexpr int kFigureDigits = 6;
   PageText csv(out);
   csv.Raw(
       "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
       "chance");
+  for (int place = 1; place <= analysis.places; ++place)
+    csv.Raw(",place").Number(place);
+  csv.Raw(",expected_winnings");
   csv.Raw(kLineEnd);
   for (const analysis::PlayerResult& player : analysis.standings) {
     const analysis::PlayerName parsed = analysis::ParsePlayerName(pool::NameLine(pool, player.number - 1));
@@ -151,6 +198,16 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
     csv.Raw(",").Raw(analysis::StatusText(player.status)).Raw(",");
     if (player.chance)
       csv.FullPrecision(*player.chance);
+    const auto places = PlaceChances(analysis, player);
+    for (int place = 0; place < analysis.places; ++place) {
+      csv.Raw(",");
+      if (places)
+        csv.Significant((*places)[place].chance, kFigureDigits);
+    }
+    csv.Raw(",");
+    if (const std::optional<double> winnings =
+            places ? ExpectedWinnings(*places, options.payouts) : std::nullopt)
+      csv.Significant(*winnings, kFigureDigits);
     csv.Raw(kLineEnd);
   }
 }

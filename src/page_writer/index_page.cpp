@@ -3,6 +3,7 @@
 // player's bracket from the data block at the end of the page.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <span>
 #include <string>
 #include <string_view>
@@ -208,17 +209,114 @@ void Statuses(PageText& page) {
       "decided games that name the winner.</p>\n</section>\n");
 }
 
-void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis) {
+// "1st", "2nd", "3rd", "4th" ... for places 1 to 10.
+std::string PlaceName(int place) {
+  constexpr std::array<std::string_view, 4> kEndings = {"th", "st", "nd", "rd"};
+  return std::to_string(place) +
+         std::string(place < static_cast<int>(kEndings.size()) ? kEndings[place] : kEndings[0]);
+}
+
+// An amount of money with two decimals.
+std::string MoneyText(double amount) {
+  constexpr int kCents = 2;
+  std::array<char, 64> digits;
+  const auto end =
+      std::to_chars(digits.data(), digits.data() + digits.size(), amount, std::chars_format::fixed, kCents)
+          .ptr;
+  const std::string text(digits.data(), end);
+  return text == "-0.00" ? "0.00" : text;
+}
+
+// A chance of a place in percent as the page shows chances, with its margin when it has one.
+void PlaceFigure(PageText& page, const analysis::IfWin& place) {
+  analysis::PlayerResult shown;
+  shown.chance = place.chance;
+  shown.margin = place.margin;
+  ChanceFigure(page, shown);
+}
+
+// Each player's chance of each of the first places and, with payouts, the winnings to expect: the
+// players who may reach a place, in standings order, as many as the standings hold in the HTML.
+void Places(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+            const PageOptions& options) {
+  std::vector<std::pair<const analysis::PlayerResult*, std::vector<analysis::IfWin>>> rows;
+  for (const analysis::PlayerResult& player : analysis.standings) {
+    if (rows.size() == kRowsInHtml)
+      break;
+    auto places = PlaceChances(analysis, player);
+    if (places && std::any_of(places->begin(), places->end(), [](const auto& p) { return p.chance > 0; }))
+      rows.emplace_back(&player, std::move(*places));
+  }
+  if (rows.empty())
+    return;
+  page.Raw("<h3>Places</h3>\n<p>Each player's chance of each of the first ").Number(analysis.places);
+  page.Raw(
+      " places: players with equal totals share the places they hold, 1/k of each for k of them (the "
+      "tiebreak plays no part until the tournament is over).");
+  if (analysis.placeSimulations > 0)
+    page.Raw(" The places after the first come from ")
+        .Number(static_cast<std::int64_t>(analysis.placeSimulations))
+        .Raw(" simulated tournaments, with their margins (95 %).");
+  if (!options.payouts.empty()) {
+    page.Raw(" The expected winnings are each place's amount times its chance (paid: ");
+    for (std::size_t place = 0; place < options.payouts.size(); ++place)
+      page.Raw(place == 0 ? "" : ", ")
+          .Raw(PlaceName(static_cast<int>(place) + 1))
+          .Raw(" ")
+          .Raw(MoneyText(options.payouts[place]));
+    page.Raw(")");
+    if (options.entryFee)
+      page.Raw("; the net is that less the entry fee of ").Raw(MoneyText(*options.entryFee));
+    page.Raw(".");
+  }
+  page.Raw("</p>\n<div class=\"wide\"><table id=\"places\">\n<thead><tr><th>Rank</th><th>Player</th>");
+  for (int place = 1; place <= analysis.places; ++place)
+    page.Raw("<th>").Raw(PlaceName(place)).Raw("</th>");
+  if (!options.payouts.empty())
+    page.Raw("<th>Expected winnings</th>");
+  if (!options.payouts.empty() && options.entryFee)
+    page.Raw("<th>Expected net</th>");
+  page.Raw("</tr></thead>\n<tbody>\n");
+  for (const auto& [player, places] : rows) {
+    page.Raw("<tr><td>")
+        .Number(player->rank)
+        .Raw("</td><td>")
+        .Html(ShowPlayer(pool, *player).name)
+        .Raw("</td>");
+    for (const analysis::IfWin& place : places) {
+      page.Raw("<td>");
+      PlaceFigure(page, place);
+      page.Raw("</td>");
+    }
+    if (const std::optional<double> winnings = ExpectedWinnings(places, options.payouts)) {
+      page.Raw("<td>").Raw(MoneyText(*winnings)).Raw("</td>");
+      if (options.entryFee)
+        page.Raw("<td>").Raw(MoneyText(*winnings - *options.entryFee)).Raw("</td>");
+    }
+    page.Raw("</tr>\n");
+  }
+  page.Raw("</tbody>\n</table></div>\n");
+}
+
+void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+             const PageOptions& options) {
   page.Raw("<section id=\"chances\">\n<h2>Chance to win</h2>\n<p>");
   if (analysis.standings.empty()) {
     page.Raw("No players yet.");
   } else if (pool.lastRound == pool::kRounds) {
     page.Raw("The tournament is over: the players ranked first share the pool evenly.");
   } else {
-    page.Raw(
-        "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a "
-        "shared "
-        "first place is split evenly. ");
+    if (!options.ratings)
+      page.Raw(
+          "Every undecided game is taken as a coin toss (the pool files hold no seeds or ratings), and a "
+          "shared "
+          "first place is split evenly. ");
+    else
+      page.Raw("Every undecided game is weighed by the teams' ")
+          .Raw(options.ratings->seeds ? "seeds, each standing for a rating," : "ratings")
+          .Raw(
+              " shown in the results bracket: a team rated d points above the other wins with the chance "
+              "1 / (1 + 10<sup>&#8722;d/400</sup>). A shared first place is split evenly. ");
     switch (analysis.method) {
       case analysis::Method::kExact:
         if (analysis.outcomes > 0)
@@ -252,13 +350,22 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
     page.Raw("<h3>The highest chances</h3>\n");
     DrawBarChart(page, "The highest chances to win", bars);
   }
+  Places(page, pool, analysis, options);
   page.Raw("</section>\n");
 }
 
-void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams) {
+void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
+             const PageOptions& options) {
   page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool.lastRound));
-  page.Raw(": the winner of every decided game stands in its slot.</p>\n<div class=\"wide\">");
-  DrawBracket(page, pool, teams, "results-bracket", "Results bracket", true);
+  page.Raw(": the winner of every decided game stands in its slot");
+  std::array<std::string, pool::kTeams> labelled = teams;
+  if (options.ratings) {
+    page.Raw(options.ratings->seeds ? ", each team with its seed" : ", each team with its rating");
+    for (int team = 0; team < pool::kTeams; ++team)
+      labelled[team] += " (" + options.ratings->given[team] + ")";
+  }
+  page.Raw(".</p>\n<div class=\"wide\">");
+  DrawBracket(page, pool, labelled, "results-bracket", "Results bracket", true);
   page.Raw("</div>\n</section>\n");
 }
 
@@ -379,6 +486,13 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       winners += PickCharacter(winner);
   }
   page.Raw(",\"winners\":\"").Raw(winners).Raw("\"");
+  // The teams' ratings in field order when the chances come from them, for what the script works out.
+  page.Raw(",\"ratings\":");
+  if (options.ratings)
+    JsonList(page, pool::kTeams,
+             [&](std::size_t team) { page.FullPrecision(options.ratings->rating[team]); });
+  else
+    page.Raw("null");
   const auto list = [&page, &players](std::string_view name, auto value) {
     page.Raw(",\n\"").Raw(name).Raw("\":");
     JsonList(page, players.size(), [&](std::size_t i) { value(players[i]); });
@@ -465,8 +579,8 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   Navigation(page);
   Standings(page, pool, analysis, teams, options);
   Statuses(page);
-  Chances(page, pool, analysis);
-  Results(page, pool, teams);
+  Chances(page, pool, analysis, options);
+  Results(page, pool, teams, options);
   PlayerBrackets(page, pool, analysis, teams);
   Popularity(page, analysis, teams);
   Progress(page, pool, analysis);

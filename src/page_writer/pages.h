@@ -14,6 +14,7 @@
 
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
+#include "pool_loader/ratings.h"
 
 namespace pages {
 
@@ -47,7 +48,22 @@ struct PageOptions {
   std::optional<SealShown> seal = std::nullopt;
   // A note on a player's own problems of the check, by player number, for the player's view.
   std::map<std::size_t, std::string> notes = {};
+  // The teams' strength that the chances come from, when given; a coin toss for every game otherwise.
+  std::optional<pool::Ratings> ratings = std::nullopt;
+  // The amounts paid for the first places, in order, and what a player pays to enter; empty and none
+  // when not given.
+  std::vector<double> payouts = {};
+  std::optional<double> entryFee = std::nullopt;
 };
+
+// A player's chance of each of the analysis's first places, with its margin: the first is the chance
+// to win; none when the chance was not computed.
+std::optional<std::vector<analysis::IfWin>> PlaceChances(const analysis::Analysis& analysis,
+                                                         const analysis::PlayerResult& player);
+// The winnings a player can expect with these chances of the places: each place's amount times its
+// chance, a shared place's amount split with the chance. None without payouts.
+std::optional<double> ExpectedWinnings(const std::vector<analysis::IfWin>& places,
+                                       const std::vector<double>& payouts);
 
 // index.html: the summary, the standings, what the statuses and chances mean, the results bracket,
 // every player's bracket, the pick popularity and the points of the leaders round by round.
@@ -57,7 +73,8 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
 void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
                    const PageOptions& options);
 // standings.csv: the standings for spreadsheets.
-void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis);
+void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
+                       const PageOptions& options);
 // entry.html: the offline entry form that saves an exchange file.
 std::string EntryPage(const pool::Pool& pool, const PageOptions& options);
 

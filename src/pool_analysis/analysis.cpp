@@ -67,6 +67,15 @@ Tournament DescribeTournament(const pool::Pool& pool) {
   return tournament;
 }
 
+double FirstTeamWins(const Tournament& tournament, const std::array<std::uint8_t, 2>& teams) {
+  constexpr double kCoin = 0.5;
+  // Ratings this far apart make the stronger team ten times as likely to win.
+  constexpr double kTenfold = 400;
+  if (!tournament.rated)
+    return kCoin;
+  return 1 / (1 + std::pow(10.0, (tournament.rating[teams[1]] - tournament.rating[teams[0]]) / kTenfold));
+}
+
 }  // namespace detail
 
 namespace {
@@ -79,17 +88,30 @@ constexpr std::size_t kScoringBlock = 4096;
 struct Scores {
   std::vector<PlayerResult> results;  // in picks-file order
   std::int32_t surestFinal = std::numeric_limits<std::int32_t>::min();
+  // The lowest final total that the players of the last place asked for are sure of: below it a player
+  // has at least that many players surely above.
+  std::int32_t surestPlaced = std::numeric_limits<std::int32_t>::min();
 };
+
+// The highest sure totals, as many as the places, highest first.
+void KeepSurest(std::vector<std::int32_t>& surest, std::int32_t total, int places) {
+  const auto at = std::upper_bound(surest.begin(), surest.end(), total, std::greater<>());
+  if (at - surest.begin() >= places)
+    return;
+  surest.insert(at, total);
+  if (surest.size() > static_cast<std::size_t>(places))
+    surest.pop_back();
+}
 
 // Points by round exactly as the standings report adds them, correct picks, the maximum possible, and the
 // lowest final total each player is sure of.
-Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
+Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament, int places) {
   const std::size_t players = pool::NumberOfPlayers(pool);
   Scores scores;
   scores.results.resize(players);
   const std::size_t blocks = (players + kScoringBlock - 1) / kScoringBlock;
   const std::size_t workers = console::WorkerCount();
-  std::vector<std::int32_t> surest(workers, std::numeric_limits<std::int32_t>::min());
+  std::vector<std::vector<std::int32_t>> surest(workers);
   console::ParallelFor(workers, blocks, [&](std::size_t block, std::size_t worker) {
     const std::size_t end = std::min(players, (block + 1) * kScoringBlock);
     for (std::size_t player = block * kScoringBlock; player < end; ++player) {
@@ -121,11 +143,18 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
           decided += result.points[round - 1];
       }
       result.maxPossible = decided + gain;
-      surest[worker] = std::max(surest[worker], decided + loss);
+      KeepSurest(surest[worker], decided + loss, places);
     }
   });
-  for (const std::int32_t value : surest)
-    scores.surestFinal = std::max(scores.surestFinal, value);
+  std::vector<std::int32_t> all;
+  for (const std::vector<std::int32_t>& mine : surest) {
+    for (const std::int32_t value : mine)
+      KeepSurest(all, value, places);
+  }
+  if (!all.empty())
+    scores.surestFinal = all.front();
+  if (all.size() == static_cast<std::size_t>(places))
+    scores.surestPlaced = all.back();
   return scores;
 }
 
@@ -202,6 +231,27 @@ std::uint64_t SimulationsThatFit(const detail::Candidates& candidates, const Tou
   return fit;
 }
 
+// Once every game is decided the places are the ranks: the players of one rank share the places they hold.
+void PlacesOfRanks(const std::vector<PlayerResult>& standings, Analysis& analysis) {
+  const auto places = static_cast<std::size_t>(analysis.places);
+  std::vector<std::pair<std::uint32_t, std::vector<IfWin>>> rows;
+  for (std::size_t i = 0; i < standings.size() && standings[i].rank <= places;) {
+    std::size_t end = i;
+    while (end < standings.size() && standings[end].rank == standings[i].rank)
+      ++end;
+    std::vector<IfWin> row(places);
+    for (std::size_t place = i; place < std::min(end, places); ++place)
+      row[place].chance = 1.0 / static_cast<double>(end - i);
+    for (; i < end; ++i)
+      rows.emplace_back(standings[i].number - 1, row);
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [player, row] : rows) {
+    analysis.placesPlayers.push_back(player);
+    analysis.placeChances.insert(analysis.placeChances.end(), row.begin(), row.end());
+  }
+}
+
 // Once every game is decided the players ranked first are the champions and share the chance.
 void DecideFinal(std::vector<PlayerResult>& standings) {
   std::size_t champions = 0;
@@ -218,9 +268,15 @@ void DecideFinal(std::vector<PlayerResult>& standings) {
 Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
   Analysis analysis;
   analysis.popularity = CountPopularity(pool);
-  const Tournament tournament = detail::DescribeTournament(pool);
-  Scores scores = ScorePlayers(pool, tournament);
+  Tournament tournament = detail::DescribeTournament(pool);
+  if (options.ratings) {
+    tournament.rated = true;
+    tournament.rating = *options.ratings;
+  }
+  Scores scores = ScorePlayers(pool, tournament, options.places);
   std::vector<PlayerResult>& results = scores.results;
+  analysis.places = options.places;
+  detail::PlaceRows placeRows;
   if (tournament.openGames == 0) {
     analysis.method = Method::kExact;
   } else if (!results.empty()) {
@@ -234,6 +290,8 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       }
       candidates.players.push_back(result.number - 1);
     }
+    Options simulated = options;
+    bool simulatePlaces = false;
     if (tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
@@ -241,19 +299,41 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
                candidates.players.size() <= detail::kMostCountedCandidates) {
       analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins);
       analysis.method = Method::kExact;
+      // The places after the first come from simulations here.
+      simulatePlaces = options.simulations > 0;
     } else {
       if (options.simulations > 0) {
-        Options simulated = options;
         simulated.simulations =
             SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
         detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
         analysis.method = Method::kSimulation;
         analysis.simulations = simulated.simulations;
+        simulatePlaces = true;
       }
       std::string searchNotice;
       detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
+    }
+    if (options.places > 1 && (analysis.method == Method::kExact || simulatePlaces)) {
+      // Who may reach one of the places: fewer players than the places are surely above them. The
+      // candidates' list goes first, so that the two are never held at once.
+      std::vector<std::uint32_t>().swap(candidates.players);
+      detail::Candidates placed{{}, &results, tournament.lastRound};
+      for (const PlayerResult& result : results) {
+        if (result.maxPossible >= scores.surestPlaced)
+          placed.players.push_back(result.number - 1);
+      }
+      if (!simulatePlaces) {
+        detail::EnumeratePlaces(tournament, pool, placed, options.places, placeRows);
+      } else {
+        if (analysis.method == Method::kExact) {
+          std::string unused;
+          simulated.simulations = SimulationsThatFit(placed, tournament, options.simulations, unused);
+          analysis.placeSimulations = simulated.simulations;
+        }
+        detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
+      }
     }
     for (const int game : ifWins.games) {
       const int round = tournament.round[game];
@@ -263,9 +343,13 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     analysis.ifWinsPlayers = std::move(ifWins.players);
     analysis.ifWins = std::move(ifWins.pieces);
   }
+  analysis.placesPlayers = std::move(placeRows.players);
+  analysis.placeChances = std::move(placeRows.rows);
   OrderStandings(pool, options, results);
-  if (tournament.openGames == 0)
+  if (tournament.openGames == 0) {
     DecideFinal(results);
+    PlacesOfRanks(results, analysis);
+  }
   analysis.standings = std::move(results);
   return analysis;
 }

@@ -62,6 +62,9 @@ struct NextGame {
   std::array<std::uint8_t, 2> teams{};
 };
 
+// At most this many places have their chances found.
+inline constexpr int kMostPlaces = 10;
+
 struct Options {
   std::optional<std::int64_t> finalTotal;
   std::uint64_t simulations = 10000;
@@ -69,6 +72,11 @@ struct Options {
   // Whether every outcome is counted where that fits (see Analysis::outcomes); otherwise the chances come
   // from the simulations there.
   bool countOutcomes = true;
+  // The strength of each team, in field order, as Elo-style ratings: every chance weighs each game by
+  // them. None: every game is a fair coin.
+  std::optional<std::array<double, pool::kTeams>> ratings;
+  // The first places whose chances are found, 1 to kMostPlaces.
+  int places = 3;
 };
 
 struct Analysis {
@@ -85,6 +93,17 @@ struct Analysis {
   std::vector<NextGame> nextGames;
   std::vector<std::uint32_t> ifWinsPlayers;
   std::vector<std::vector<IfWin>> ifWins;
+  // Each player's chance of each of the first `places` places (players with equal totals share the
+  // positions they hold, 1/k of each for k of them), with half its 95 % interval (0 when exact), for the
+  // players who may reach one: picks-file numbers from 0 in increasing order, and a row of `places` for
+  // each, one after another. The first place is the chance to win; with one place asked for, no rows
+  // but once the tournament is over.
+  int places = 0;
+  // The simulated tournaments that the places after the first come from where the chance to win is
+  // counted exactly; 0 otherwise.
+  std::uint64_t placeSimulations = 0;
+  std::vector<std::uint32_t> placesPlayers;
+  std::vector<IfWin> placeChances;
   // Set when an analysis did not fit its time: one line that the page shows in its place.
   std::string notice;
 };

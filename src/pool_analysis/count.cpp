@@ -6,9 +6,12 @@
 // finalist, are a row of lanes too, so that the totals of a whole outcome are the sum of two rows, whose
 // largest lane is first place. The lanes are 16 bits wide where the weights keep every total within
 // them, 32 otherwise. Threads share the outcomes of the left half; every share of first place is counted
-// in whole units, so that the sums, and the chances, are the same on any number of threads.
+// in whole units, so that the sums, and the chances, are the same on any number of threads. An outcome
+// weighs its chance, the product of its games' winners' chances, in units of 2^-63: a fair coin in every
+// game gives every outcome the same whole number.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -25,6 +28,8 @@ constexpr int kFinal = pool::kGames - 1;
 // k players is kShareUnit / k units, exactly so up to 46 players.
 constexpr std::uint64_t kShareUnit = 9419588158802421600ull;
 using Units = unsigned __int128;
+// The weight of an outcome of chance 1.
+constexpr int kWeightBits = 63;
 // The rows of the right half's outcomes are held this many bytes at a time.
 constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 // The outcomes of the left half handed to a thread at a time.
@@ -75,11 +80,18 @@ struct Half {
     return number;
   }
 
-  void Play(const Tournament& tournament, std::uint32_t outcome, Winners& winners) const {
+  // Plays the outcome into winners; its chance, the product of its games' winners' chances.
+  double Play(const Tournament& tournament, std::uint32_t outcome, Winners& winners) const {
+    double chance = 1;
     for (std::size_t i = 0; i < games.size(); ++i) {
       const int game = games[i];
-      winners[game] = Meeting(winners, game, tournament.round[game])[(outcome >> bits[i]) & 1];
+      const auto teams = Meeting(winners, game, tournament.round[game]);
+      const std::uint32_t side = (outcome >> bits[i]) & 1;
+      const double first = FirstTeamWins(tournament, teams);
+      chance *= side == 0 ? first : 1 - first;
+      winners[game] = teams[side];
     }
+    return chance;
   }
 };
 
@@ -170,9 +182,13 @@ class Count {
         bonus_(setup.finalOpen ? pool::kTeams * padded_ : 0),
         finalBit_(std::uint32_t{1} << OutcomeBit(kFinal)),
         pattern_(setup.right.Pattern()),
-        shares_(padded_ + 1) {
+        shares_(padded_ + 1),
+        finalChance_(setup.finalOpen ? pool::kTeams * pool::kTeams : 0) {
     for (std::size_t k = 1; k <= padded_; ++k)
       shares_[k] = kShareUnit / k;
+    for (std::size_t pair = 0; pair < finalChance_.size(); ++pair)
+      finalChance_[pair] = FirstTeamWins(*setup.tournament, {static_cast<std::uint8_t>(pair / pool::kTeams),
+                                                             static_cast<std::uint8_t>(pair % pool::kTeams)});
     // Lane values are totals less the offset, from 1; the padding lanes stay 0 and never come first.
     for (std::size_t c = 0; c < setup.candidates; ++c)
       base_[c] = static_cast<Lane>(setup.base[c] - offset);
@@ -244,9 +260,10 @@ class Count {
     right_.assign(static_cast<std::size_t>(count) * padded_, 0);
     champions_.resize(count);
     numbers_.resize(count);
+    chances_.resize(count);
     console::ParallelFor(workers, count, [&](std::size_t index, std::size_t) {
       Winners winners = setup_.board.winners;
-      setup_.right.Play(tournament, first + static_cast<std::uint32_t>(index), winners);
+      chances_[index] = setup_.right.Play(tournament, first + static_cast<std::uint32_t>(index), winners);
       Lane* lanes = right_.data() + index * padded_;
       for (const int game : setup_.right.games) {
         const std::uint8_t value = tournament.pickOf[winners[game]];
@@ -280,7 +297,7 @@ class Count {
   [[gnu::always_inline]] void CountLeft(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
     const Tournament& tournament = *setup_.tournament;
     Winners winners = setup_.board.winners;
-    setup_.left.Play(tournament, outcome, winners);
+    const double chance = setup_.left.Play(tournament, outcome, winners);
     Lane* lanes = scratch.left.Data();
     std::copy(base_.begin(), base_.end(), lanes);
     for (const int game : setup_.left.games) {
@@ -309,9 +326,15 @@ class Count {
       const Row* right = RowsOf(right_.data() + static_cast<std::size_t>(index) * padded_);
       const std::uint32_t key = number | numbers_[index];
       const Row* finals = RowsOf(scratch.finals.Data());
-      CountOutcome(finals, right, key, scratch, tally);
-      if (setup_.finalOpen)
-        CountOutcome(finals + slotOf_[champions_[index]] * rows_, right, key | finalBit_, scratch, tally);
+      const double both = chance * chances_[index];
+      if (!setup_.finalOpen) {
+        CountOutcome(finals, right, key, Weight(both), scratch, tally);
+      } else {
+        const double left = finalChance_[champion * pool::kTeams + champions_[index]];
+        CountOutcome(finals, right, key, Weight(both * left), scratch, tally);
+        CountOutcome(finals + slotOf_[champions_[index]] * rows_, right, key | finalBit_,
+                     Weight(both * (1 - left)), scratch, tally);
+      }
       if ((first_ + index + 1) % pattern_ == 0 || index + 1 == count)
         AddShares(outcome, first_ + index, scratch, tally);
     }
@@ -335,9 +358,15 @@ class Count {
     scratch.sharers = 0;
   }
 
-  // The totals of one outcome: who comes first, and each one's share.
+  // The weight of an outcome of this chance, rounded to the nearest unit.
+  static std::uint64_t Weight(double chance) {
+    constexpr double kHalfUnit = 0.5;
+    return static_cast<std::uint64_t>(std::ldexp(chance, kWeightBits) + kHalfUnit);
+  }
+
+  // The totals of one outcome of the given weight: who comes first, and each one's share.
   [[gnu::always_inline]] void CountOutcome(const Row* left, const Row* right, std::uint32_t key,
-                                           Scratch& scratch, Tally& tally) const {
+                                           std::uint64_t weight, Scratch& scratch, Tally& tally) const {
     Row most{};
     Row* totals = RowsOf(scratch.totals.Data());
     for (std::size_t r = 0; r < rows_; ++r) {
@@ -358,7 +387,7 @@ class Count {
           top[first++] = static_cast<std::uint32_t>(c);
       }
     }
-    const std::uint64_t share = shares_[first];
+    const Units share = static_cast<Units>(shares_[first]) * weight;
     for (std::size_t i = 0; i < first; ++i) {
       if (scratch.shares[top[i]] == 0)
         scratch.sharing[scratch.sharers++] = top[i];
@@ -399,10 +428,13 @@ class Count {
   std::vector<std::uint8_t> rightChampions_;  // those of the rows held, in the order of the finals' rows
   std::array<std::uint32_t, 256> slotOf_{};
   std::vector<std::uint32_t> numbers_;  // the right half's part of each outcome's number
+  std::vector<double> chances_;         // the chance of each of the right half's outcomes held
   std::uint32_t finalBit_;
   std::uint32_t pattern_;
   std::uint32_t first_ = 0;            // the first of the right half's outcomes held
   std::vector<std::uint64_t> shares_;  // the share of each of k players first together
+  // The chance that team a, the left half's champion, beats team b in the final: a * kTeams + b.
+  std::vector<double> finalChance_;
 };
 
 }  // namespace
@@ -486,7 +518,14 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
   else
     Count<std::uint32_t>(setup, offset).Run(tallies);
 
-  const long double whole = static_cast<long double>(kShareUnit) * static_cast<long double>(outcomes);
+  const long double whole = std::ldexp(static_cast<long double>(kShareUnit), kWeightBits);
+  // The chance that either team wins each next game, whose teams are known.
+  std::vector<long double> sideChance;
+  for (const NextGame& next : setup.next) {
+    const double first =
+        FirstTeamWins(tournament, Meeting(setup.board.winners, next.game, tournament.round[next.game]));
+    sideChance.insert(sideChance.end(), {first, 1 - first});
+  }
   const std::size_t sides = setup.next.size() * 2;
   for (std::size_t c = 0; c < setup.candidates; ++c) {
     Units shares = 0;
@@ -505,11 +544,11 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     result.winsIf.reset();
     if (first == kNoOutcome)
       continue;
-    // Either team of a next game wins half the outcomes.
     ifWins.players.push_back(candidates.players[c]);
-    for (const Units share : ifWinsShares)
+    for (std::size_t side = 0; side < sides; ++side)
       ifWins.pieces.front().push_back(
-          {static_cast<double>(static_cast<long double>(share) / (whole / 2)), 0});
+          {static_cast<double>(static_cast<long double>(ifWinsShares[side]) / (whole * sideChance[side])),
+           0});
     Winners winners = setup.board.winners;
     for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
       if (setup.board.open[game])

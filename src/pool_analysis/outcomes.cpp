@@ -22,6 +22,9 @@ constexpr double kNormalQuantile95 = 1.959963984540054;
 // With no success in n runs, the chance lies below this many in n, at 95 % (the rule of three).
 constexpr double kNoneInRuns95 = 3;
 constexpr std::int32_t kNoTotal = std::numeric_limits<std::int32_t>::min();
+// A simulated game with ratings is drawn from a number of this many bits, exact in a double.
+constexpr int kWordBits = 64;
+constexpr int kDrawBits = 53;
 
 // A block of candidates with their picks of the undecided games, game after game.
 struct CandidateBlock {
@@ -123,23 +126,25 @@ class OutcomeWalk {
     std::copy(block.decided.begin(), block.decided.end(), totals_.begin());
   }
 
-  // atLeaf(outcome, finals) for every outcome, numbered by the sides that win: bit i for undecided game i.
+  // atLeaf(outcome, finals, chance) for every outcome, numbered by the sides that win (bit i for
+  // undecided game i), with its chance: the product of the chances of its games' winners.
   template <typename Leaf>
   void Walk(Leaf&& atLeaf) {
-    Step(0, 0, atLeaf);
+    Step(0, 0, 1.0, atLeaf);
   }
   const Winners& CurrentWinners() const { return winners_; }
 
  private:
   template <typename Leaf>
-  void Step(int level, std::uint32_t outcome, Leaf& atLeaf) {
+  void Step(int level, std::uint32_t outcome, double chance, Leaf& atLeaf) {
     const std::int32_t* current = totals_.data() + level * kBlock;
     if (level == tournament_.openGames) {
-      atLeaf(outcome, current);
+      atLeaf(outcome, current, chance);
       return;
     }
     const int game = tournament_.firstOpenGame + level;
     const auto teams = Meeting(winners_, game, tournament_.round[game]);
+    const double first = FirstTeamWins(tournament_, teams);
     const std::uint8_t* picks = block_.picks.data() + level * kBlock;
     std::int32_t* next = totals_.data() + (level + 1) * kBlock;
     const std::int32_t weight = tournament_.weight[game];
@@ -148,7 +153,7 @@ class OutcomeWalk {
       const std::uint8_t value = tournament_.pickOf[teams[side]];
       for (std::size_t j = 0; j < block_.size; ++j)
         next[j] = current[j] + (picks[j] == value ? weight : 0);
-      Step(level + 1, outcome | side << level, atLeaf);
+      Step(level + 1, outcome | side << level, chance * (side == 0 ? first : 1 - first), atLeaf);
     }
   }
 
@@ -202,15 +207,23 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
   batch.sides.resize(size);
   const std::uint64_t stream = Mix(seed);
   for (std::size_t s = 0; s < size; ++s) {
-    const std::uint64_t sides = Mix(stream + first + s);
-    batch.sides[s] = sides;
+    // A coin for each game: the bits of one number. With ratings, a number of its own for each game,
+    // below the first team's chance in 2^64 when the first team wins.
+    std::uint64_t sides = Mix(stream + first + s);
+    const std::uint64_t draws = (first + s) * pool::kGames;
     Winners winners = tournament.winner;
     for (std::size_t i = 0; i < open; ++i) {
       const int game = tournament.firstOpenGame + static_cast<int>(i);
       const auto teams = Meeting(winners, game, tournament.round[game]);
+      if (tournament.rated) {
+        const double below = std::ldexp(FirstTeamWins(tournament, teams), kDrawBits);
+        const auto draw = static_cast<double>(Mix(stream ^ Mix(draws + i)) >> (kWordBits - kDrawBits));
+        sides = (sides & ~(std::uint64_t{1} << i)) | std::uint64_t{draw >= below} << i;
+      }
       winners[game] = teams[(sides >> i) & 1];
       batch.values[s * open + i] = tournament.pickOf[winners[game]];
     }
+    batch.sides[s] = sides;
     batch.finals[s] = WinningOutcomeOf(winners);
   }
 }
@@ -237,7 +250,258 @@ void JoinRows(std::vector<IfWinsRows>& blockRows, IfWinsRows& ifWins) {
   }
 }
 
+// The best totals of an outcome, highest first, with how many players hold each: as many as the first
+// places need, a total being kept while fewer players than the places stand above it. Two podiums of
+// parts of the players merge into that of them all.
+struct Podium {
+  std::array<std::int32_t, kMostPlaces> totals{};
+  std::array<std::uint32_t, kMostPlaces> counts{};
+  int size = 0;
+
+  void Add(std::int32_t total, std::uint32_t count, int places) {
+    int at = 0;
+    std::uint32_t above = 0;
+    while (at < size && totals[at] > total)
+      above += counts[at++];
+    if (above >= static_cast<std::uint32_t>(places))
+      return;
+    if (at < size && totals[at] == total) {
+      counts[at] += count;
+    } else {
+      for (int i = std::min(size, places - 1); i > at; --i) {
+        totals[i] = totals[i - 1];
+        counts[i] = counts[i - 1];
+      }
+      totals[at] = total;
+      counts[at] = count;
+      size = std::min(size + 1, places);
+    }
+    // Totals with the places all taken above them go.
+    above = 0;
+    for (int i = 0; i < size; ++i) {
+      if (above >= static_cast<std::uint32_t>(places)) {
+        size = i;
+        break;
+      }
+      above += counts[i];
+    }
+  }
+  void Merge(const Podium& other, int places) {
+    for (int i = 0; i < other.size; ++i)
+      Add(other.totals[i], other.counts[i], places);
+  }
+  // The place a total starts at (from 0) and how many share it; none when it takes no place of the first.
+  bool PlaceOf(std::int32_t total, std::uint32_t& above, std::uint32_t& sharing) const {
+    above = 0;
+    for (int i = 0; i < size; ++i) {
+      if (totals[i] == total) {
+        sharing = counts[i];
+        return true;
+      }
+      above += counts[i];
+    }
+    return false;
+  }
+};
+
+// The podiums of every outcome, each in as little room as its places take.
+class PodiumTable {
+ public:
+  PodiumTable(std::size_t outcomes, int places)
+      : places_(static_cast<std::size_t>(places)),
+        totals_(outcomes * places_),
+        counts_(outcomes * places_),
+        sizes_(outcomes) {}
+
+  Podium Load(std::size_t outcome) const {
+    Podium podium;
+    podium.size = sizes_[outcome];
+    std::copy_n(totals_.begin() + static_cast<std::ptrdiff_t>(outcome * places_), podium.size,
+                podium.totals.begin());
+    std::copy_n(counts_.begin() + static_cast<std::ptrdiff_t>(outcome * places_), podium.size,
+                podium.counts.begin());
+    return podium;
+  }
+  void Merge(std::size_t outcome, const Podium& other) {
+    Podium podium = Load(outcome);
+    podium.Merge(other, static_cast<int>(places_));
+    sizes_[outcome] = static_cast<std::uint8_t>(podium.size);
+    std::copy_n(podium.totals.begin(), podium.size,
+                totals_.begin() + static_cast<std::ptrdiff_t>(outcome * places_));
+    std::copy_n(podium.counts.begin(), podium.size,
+                counts_.begin() + static_cast<std::ptrdiff_t>(outcome * places_));
+  }
+
+ private:
+  std::size_t places_;
+  std::vector<std::int32_t> totals_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<std::uint8_t> sizes_;
+};
+
+Podium PodiumOf(const std::int32_t* finals, std::size_t size, int places) {
+  Podium podium;
+  for (std::size_t j = 0; j < size; ++j) {
+    if (podium.size == places && finals[j] < podium.totals[places - 1])
+      continue;
+    podium.Add(finals[j], 1, places);
+  }
+  return podium;
+}
+
+// Adds the shares of the places a player holds with this total in an outcome of this weight to sums
+// (per place, the sum and the sum of the squares); false when the total takes no place of the first.
+bool AddPlaces(const Podium& podium, std::int32_t total, double weight, int places, IfWin* sums) {
+  std::uint32_t above = 0;
+  std::uint32_t sharing = 0;
+  if (!podium.PlaceOf(total, above, sharing))
+    return false;
+  const double share = weight / sharing;
+  for (std::uint32_t place = above; place < std::min<std::uint32_t>(above + sharing, places); ++place) {
+    sums[place].chance += share;
+    sums[place].margin += share * share;
+  }
+  return true;
+}
+
+// The players of a block who hold a place in some simulated outcome, in increasing order, with their
+// sums of each place: few of a block do, so only they have rows.
+struct BlockPlaces {
+  std::vector<std::uint32_t> members;
+  std::vector<IfWin> sums;  // member row * places + place
+
+  IfWin* RowOf(std::uint32_t member, int places) {
+    const auto at = std::lower_bound(members.begin(), members.end(), member);
+    const auto row = static_cast<std::size_t>(at - members.begin());
+    if (at == members.end() || *at != member) {
+      members.insert(at, member);
+      sums.insert(sums.begin() + static_cast<std::ptrdiff_t>(row * places), places, IfWin{});
+    }
+    return sums.data() + row * places;
+  }
+};
+
+// The rows of the players of a block who hold a place in some outcome, after those of the blocks before.
+void JoinPlaceRows(const Candidates& candidates, std::size_t first, const std::vector<IfWin>& sums,
+                   const std::vector<bool>& placed, int places, PlaceRows& rows) {
+  for (std::size_t j = 0; j < placed.size(); ++j) {
+    if (!placed[j])
+      continue;
+    rows.players.push_back(candidates.players[first + j]);
+    rows.rows.insert(rows.rows.end(), sums.begin() + static_cast<std::ptrdiff_t>(j * places),
+                     sums.begin() + static_cast<std::ptrdiff_t>((j + 1) * places));
+  }
+}
+
 }  // namespace
+
+void EnumeratePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                     int places, PlaceRows& rows) {
+  rows = {};
+  const std::size_t blocks = BlockCount(candidates);
+  const std::size_t outcomes = std::size_t{1} << tournament.openGames;
+  const std::size_t workers = console::WorkerCount();
+  std::vector<PodiumTable> perWorker(workers, PodiumTable(outcomes, places));
+  console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
+    CandidateBlock block;
+    GatherBlock(tournament, pool, candidates, index, block);
+    PodiumTable& podiums = perWorker[worker];
+    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals, double) {
+      podiums.Merge(outcome, PodiumOf(finals, block.size, places));
+    });
+  });
+  PodiumTable podiums = std::move(perWorker[0]);
+  for (std::size_t worker = 1; worker < workers; ++worker) {
+    for (std::size_t outcome = 0; outcome < outcomes; ++outcome)
+      podiums.Merge(outcome, perWorker[worker].Load(outcome));
+  }
+  std::vector<PlaceRows> blockRows(blocks);
+  console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
+    CandidateBlock block;
+    GatherBlock(tournament, pool, candidates, index, block);
+    std::vector<IfWin> sums(block.size * places);
+    std::vector<bool> placed(block.size);
+    OutcomeWalk(tournament, block)
+        .Walk([&](std::uint32_t outcome, const std::int32_t* finals, double chance) {
+          const Podium podium = podiums.Load(outcome);
+          const std::int32_t last = podium.totals[podium.size - 1];
+          for (std::size_t j = 0; j < block.size; ++j) {
+            if (finals[j] >= last && AddPlaces(podium, finals[j], chance, places, sums.data() + j * places))
+              placed[j] = true;
+          }
+        });
+    for (IfWin& sum : sums)
+      sum.margin = 0;
+    JoinPlaceRows(candidates, block.first, sums, placed, places, blockRows[index]);
+  });
+  for (PlaceRows& block : blockRows) {
+    rows.players.insert(rows.players.end(), block.players.begin(), block.players.end());
+    rows.rows.insert(rows.rows.end(), block.rows.begin(), block.rows.end());
+  }
+}
+
+void SimulatePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                    const Options& options, int places, PlaceRows& rows) {
+  rows = {};
+  const std::size_t blocks = BlockCount(candidates);
+  const std::size_t workers = console::WorkerCount();
+  // Per block, the sums of its players' shares of each place and of their squares, and who has one.
+  std::vector<BlockPlaces> blockPlaces(blocks);
+  SimulationBatch batch;
+  const auto open = static_cast<std::size_t>(tournament.openGames);
+  for (std::uint64_t first = 0; first < options.simulations; first += kSimulationBatch) {
+    const auto size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kSimulationBatch, options.simulations - first));
+    DrawBatch(tournament, options.seed, first, size, batch);
+    std::vector<std::vector<Podium>> perWorker(workers, std::vector<Podium>(size));
+    // The best total of each block in each simulation: a block whose best takes no place is not scored
+    // again.
+    std::vector<std::int32_t> blockBest(blocks * size);
+    console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t worker) {
+      CandidateBlock block;
+      GatherBlock(tournament, pool, candidates, index, block);
+      std::vector<std::int32_t> finals(kBlock);
+      for (std::size_t s = 0; s < size; ++s) {
+        FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
+        const Podium podium = PodiumOf(finals.data(), block.size, places);
+        blockBest[index * size + s] = podium.totals[0];
+        perWorker[worker][s].Merge(podium, places);
+      }
+    });
+    std::vector<Podium> podiums = std::move(perWorker[0]);
+    for (std::size_t worker = 1; worker < workers; ++worker) {
+      for (std::size_t s = 0; s < size; ++s)
+        podiums[s].Merge(perWorker[worker][s], places);
+    }
+    console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
+      CandidateBlock block;
+      std::vector<std::int32_t> finals(kBlock);
+      for (std::size_t s = 0; s < size; ++s) {
+        const Podium& podium = podiums[s];
+        const std::int32_t last = podium.totals[podium.size - 1];
+        if (blockBest[index * size + s] < last)
+          continue;
+        if (block.picks.empty())
+          GatherBlock(tournament, pool, candidates, index, block);
+        FinalsIn(tournament, block, batch.values.data() + s * open, finals.data());
+        for (std::size_t j = 0; j < block.size; ++j) {
+          std::uint32_t above = 0;
+          std::uint32_t sharing = 0;
+          if (finals[j] >= last && podium.PlaceOf(finals[j], above, sharing))
+            AddPlaces(podium, finals[j], 1, places,
+                      blockPlaces[index].RowOf(static_cast<std::uint32_t>(j), places));
+        }
+      }
+    });
+  }
+  for (std::size_t index = 0; index < blocks; ++index) {
+    const BlockPlaces& mine = blockPlaces[index];
+    for (const std::uint32_t member : mine.members)
+      rows.players.push_back(candidates.players[index * kBlock + member]);
+    for (const IfWin& sum : mine.sums)
+      rows.rows.push_back(Estimate(sum.chance, sum.margin, options.simulations));
+  }
+}
 
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                        std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
@@ -254,11 +518,18 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
     std::vector<Best>& best = perWorker[worker];
-    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
+    OutcomeWalk(tournament, block).Walk([&](std::uint32_t outcome, const std::int32_t* finals, double) {
       Merge(best[outcome], BestOf(finals, block.size));
     });
   });
   const std::vector<Best> best = MergeWorkers(perWorker);
+  // The chance that either team wins each next game, whose teams are known.
+  std::vector<double> sideChance(games * 2);
+  for (std::size_t k = 0; k < games; ++k) {
+    const int game = ifWins.games[k];
+    sideChance[k * 2] = FirstTeamWins(tournament, Meeting(tournament.winner, game, tournament.round[game]));
+    sideChance[k * 2 + 1] = 1 - sideChance[k * 2];
+  }
   std::vector<IfWinsRows> blockRows(blocks, IfWinsRows{{}, {}, {{}}});
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
     CandidateBlock block;
@@ -267,14 +538,14 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     // (j * games + k) * 2 + side: the shares with that side winning next game k.
     std::vector<double> ifShare(block.size * games * 2);
     OutcomeWalk walk(tournament, block);
-    walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals) {
+    walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals, double chance) {
       const Best& first = best[outcome];
       for (std::size_t j = 0; j < block.size; ++j) {
         if (finals[j] != first.total)
           continue;
-        share[j] += 1.0 / first.count;
+        share[j] += chance / first.count;
         for (std::size_t k = 0; k < games; ++k)
-          ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += 1.0 / first.count;
+          ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += chance / first.count;
         PlayerResult& result = results[candidates.players[block.first + j]];
         if (!result.winsIf)
           result.winsIf = WinningOutcomeOf(walk.CurrentWinners());
@@ -284,14 +555,12 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
       const std::uint32_t player = candidates.players[block.first + j];
       PlayerResult& result = results[player];
       result.status = result.winsIf ? Status::kCanStillWin : Status::kEliminated;
-      result.chance = share[j] / static_cast<double>(outcomes);
+      result.chance = share[j];
       if (!result.winsIf)
         continue;
       blockRows[index].players.push_back(player);
-      // Either team of a next game wins half the outcomes.
       for (std::size_t side = 0; side < games * 2; ++side)
-        blockRows[index].pieces.front().push_back(
-            {ifShare[j * games * 2 + side] / static_cast<double>(outcomes / 2), 0});
+        blockRows[index].pieces.front().push_back({ifShare[j * games * 2 + side] / sideChance[side], 0});
     }
   });
   JoinRows(blockRows, ifWins);

@@ -63,6 +63,19 @@ struct GivenGame {
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
                             std::vector<PlayerResult>& results, IfWinsRows& ifWins);
+// Each candidate's chance of each of the first `places` places with its margin, for the candidates who
+// reach one in some outcome: in picks-file order.
+struct PlaceRows {
+  std::vector<std::uint32_t> players;
+  std::vector<IfWin> rows;  // player * places + place
+};
+// Every outcome with its chance, as EnumerateOutcomes weighs them.
+void EnumeratePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                     int places, PlaceRows& rows);
+// The simulated outcomes of SimulateOutcomes with the same options.
+void SimulatePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
+                    const Options& options, int places, PlaceRows& rows);
+
 // options.simulations seeded random outcomes: the chance with its margin, and the status of every
 // candidate who comes first in one of them.
 void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,

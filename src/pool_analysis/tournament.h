@@ -27,6 +27,10 @@ struct Tournament {
   // live[g][v]: whether a pick value v for undecided game g names a team still in the tournament whose
   // path leads to that game.
   std::vector<std::array<bool, 256>> live;
+  // The strength of each team (Elo-style ratings, field order) when every game is weighed by it; a fair
+  // coin otherwise.
+  bool rated = false;
+  std::array<double, pool::kTeams> rating{};
 };
 
 Tournament DescribeTournament(const pool::Pool& pool);
@@ -39,6 +43,10 @@ inline std::array<std::uint8_t, 2> Meeting(const Winners& winners, int game, int
   return pool::TeamsOfGame(round, game - pool::GameIndex(round, 1) + 1,
                            [&](int index) { return winners[index]; });
 }
+
+// The chance that the first of two teams beats the second: one half without ratings, otherwise
+// 1 / (1 + 10^((second - first) / 400)).
+double FirstTeamWins(const Tournament& tournament, const std::array<std::uint8_t, 2>& teams);
 
 // The champion and the other finalist of a complete outcome.
 inline WinningOutcome WinningOutcomeOf(const Winners& winners) {

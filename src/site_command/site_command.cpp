@@ -29,6 +29,7 @@
 #include "pool_entries/seal.h"
 #include "pool_format/file_names.h"
 #include "pool_loader/pool.h"
+#include "pool_loader/ratings.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ struct Settings {
   bool noWait = false;
   std::string title = "Office pool";
   std::optional<std::int64_t> finalTotal;
+  std::string ratingsFile;
+  std::vector<double> payouts;
+  std::optional<double> entryFee;
   analysis::Options analysis;
 };
 
@@ -54,7 +58,7 @@ std::vector<console::WholeFile> SiteFiles(const pool::Pool& pool, const analysis
   return {
       {"index.html", [&](std::ostream& out) { pages::WriteIndexPage(out, pool, analysis, options); }},
       {"pool.json", [&](std::ostream& out) { pages::WritePoolJson(out, pool, analysis, options); }},
-      {"standings.csv", [&](std::ostream& out) { pages::WriteStandingsCsv(out, pool, analysis); }},
+      {"standings.csv", [&](std::ostream& out) { pages::WriteStandingsCsv(out, pool, analysis, options); }},
       {"entry.html", [&](std::ostream& out) { out << pages::EntryPage(pool, options); }},
   };
 }
@@ -94,6 +98,62 @@ CLI::Validator WholeNumberFrom(Number least, Number most) {
         if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
           return "expected a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
                  ", not " + text;
+        return {};
+      },
+      "");
+}
+
+// An amount of money: digits, and optionally a point with digits after it.
+bool ParseAmount(std::string_view text, double& amount) {
+  const auto digits = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+      ++end;
+    return end;
+  };
+  std::size_t end = digits(0);
+  if (end == 0)
+    return false;
+  if (end < text.size() && text[end] == '.') {
+    const std::size_t point = end;
+    end = digits(point + 1);
+    if (end == point + 1)
+      return false;
+  }
+  const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+  return end == text.size() && error == std::errc() && last == text.data() + text.size();
+}
+
+// The amounts of --payouts, comma-separated, one for each place paid and at most one for each place
+// that can be asked for.
+CLI::Validator AmountList(std::vector<double>& amounts) {
+  return CLI::Validator(
+      [&amounts](std::string& text) -> std::string {
+        amounts.clear();
+        std::string_view rest(text);
+        while (true) {
+          const std::size_t comma = rest.find(',');
+          double amount = 0;
+          if (!ParseAmount(rest.substr(0, comma), amount))
+            return "expected amounts such as 500,250,100 or 62.50, not " + text;
+          amounts.push_back(amount);
+          if (comma == std::string_view::npos)
+            break;
+          rest.remove_prefix(comma + 1);
+        }
+        if (amounts.size() > static_cast<std::size_t>(analysis::kMostPlaces))
+          return "expected at most " + std::to_string(analysis::kMostPlaces) + " amounts, not " + text;
+        return {};
+      },
+      "");
+}
+
+CLI::Validator Amount() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double amount = 0;
+        if (!ParseAmount(text, amount))
+          return "expected an amount such as 20 or 12.50, not " + text;
         return {};
       },
       "");
@@ -237,6 +297,23 @@ int Run(int argc, char** argv, pool::Pool& pool) {
       ->type_name("N")
       ->capture_default_str()
       ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+  app.add_option("--ratings", settings.ratingsFile,
+                 "CSV file of the teams' ratings or seeds (team,rating or team,seed): every chance weighs "
+                 "each game by them instead of a coin toss")
+      ->type_name("FILE");
+  app.add_option("--places", settings.analysis.places,
+                 "Places whose chances are shown, at most " + std::to_string(analysis::kMostPlaces))
+      ->type_name("N")
+      ->capture_default_str()
+      ->check(WholeNumberFrom<int>(1, analysis::kMostPlaces));
+  std::string payouts;
+  app.add_option("--payouts", payouts,
+                 "Amounts paid for the first places, in order, to show expected winnings")
+      ->type_name("A,B,...")
+      ->check(AmountList(settings.payouts));
+  app.add_option("--entry-fee", settings.entryFee, "What a player pays to enter, to show the expected net")
+      ->type_name("X")
+      ->check(Amount());
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -253,8 +330,11 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     return 0;
   }
   settings.analysis.finalTotal = settings.finalTotal;
+  settings.analysis.places = std::max(settings.analysis.places, static_cast<int>(settings.payouts.size()));
 
   pages::PageOptions options{settings.title, {}, settings.finalTotal};
+  options.payouts = settings.payouts;
+  options.entryFee = settings.entryFee;
   if (!PageDate(options.date)) {
     std::cerr << "hooplan-site: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
     return kBadOptions;
@@ -268,6 +348,15 @@ int Run(int argc, char** argv, pool::Pool& pool) {
   if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
+  }
+  if (!settings.ratingsFile.empty()) {
+    pool::Ratings ratings;
+    if (const std::optional<console::Fault> error = pool::LoadRatings(settings.ratingsFile, pool, ratings)) {
+      std::cerr << "hooplan-site: " << error->what << "\n";
+      return kPoolFault;
+    }
+    settings.analysis.ratings = ratings.rating;
+    options.ratings = std::move(ratings);
   }
   const int status = WritePages(settings, pool, options);
   pool = pool::Pool{};

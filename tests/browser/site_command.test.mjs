@@ -10,7 +10,8 @@ const scratch = scratchFolder("site");
 after(() => scratch.remove());
 
 const CSV_HEADER =
-  "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,chance";
+  "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,chance," +
+  "place1,place2,place3,expected_winnings";
 const PLAYER_FIELDS = [
   "number", "nameLine", "name", "guess", "rank", "points", "total", "correct", "maxPossible", "status", "chance",
   "margin", "winsIf",
@@ -71,7 +72,15 @@ describe("the files written", () => {
     // A player with a chance also has what each game of round 4 does to it, which the two teams' chances
     // average to.
     for (const player of data.players) {
-      assert.deepEqual(Object.keys(player), [...PLAYER_FIELDS, ...(player.chance > 0 ? ["ifWins"] : []), "fingerprint"]);
+      const places = ["places", "placeMargins", "expectedWinnings", "expectedNet"];
+      assert.deepEqual(
+        Object.keys(player),
+        player.chance > 0
+          ? [...PLAYER_FIELDS, "ifWins", ...places, "fingerprint"]
+          : [...PLAYER_FIELDS, ...places, "fingerprint"],
+      );
+      assert.equal(player.places[0], player.chance);
+      assert.equal(player.expectedWinnings, null);
       for (const next of player.ifWins ?? []) {
         assert.deepEqual(Object.keys(next), ["round", "game", "teams", "chance", "margin"]);
         assert.equal(next.round, 4);
@@ -83,6 +92,12 @@ describe("the files written", () => {
     assert.deepEqual(totals, [...totals].sort((a, b) => b - a));
     const chances = data.players.reduce((sum, player) => sum + player.chance, 0);
     assert.ok(Math.abs(chances - 1) < 1e-9, `the chances add up to ${chances}`);
+    for (let place = 0; place < 3; ++place) {
+      const sum = data.players.reduce((total, player) => total + player.places[place], 0);
+      assert.ok(Math.abs(sum - 1) < 1e-9, `place ${place + 1}: the chances add up to ${sum}`);
+    }
+    assert.equal(data.analysis.model, "coin");
+    assert.equal(data.analysis.ratings, null);
     assert.equal(data.popularity.length, 64);
     assert.deepEqual(
       data.popularity.map((team) => team.team),
@@ -102,12 +117,18 @@ describe("the files written", () => {
     assert.equal(records.length, data.players.length);
     records.forEach((record, index) => {
       const player = data.players[index];
-      assert.equal(record.length, 15);
+      assert.equal(record.length, 19);
       assert.deepEqual(
         [record[0], record[1], record[2], record[3], record[10], record[13]].map(String),
         [player.rank, player.number, player.name, player.guess ?? "", player.total, player.status].map(String),
       );
       assert.equal(Number(record[14]), player.chance);
+      // To 6 significant digits: within half a unit of the sixth.
+      record.slice(15, 18).forEach((figure, place) => {
+        const chance = player.places[place];
+        assert.ok(Math.abs(Number(figure) - chance) <= 5e-6 * chance, `${figure} for ${chance}`);
+      });
+      assert.equal(record[18], "");
     });
   });
 

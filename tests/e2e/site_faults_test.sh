@@ -96,7 +96,27 @@ done <<'TABLE'
 --simulations 100000001 1 to 100000000
 --simulations 0 1 to 100000000
 --seed 18446744073709551616 0 to 18446744073709551615
+--places 11 1 to 10
+--places 0 1 to 10
+TABLE
+while read -r option value expected; do
+  site "$pool" -- "$option" "$value"
+  check "$option $value: status 1" status_is 1
+  check "with what was expected" grep -qxF "hooplan-site: $option: expected $expected, not $value" "$WORK/err"
+done <<'TABLE'
+--payouts 500,-1 amounts such as 500,250,100 or 62.50
+--payouts 1,2,3,4,5,6,7,8,9,10,11 at most 10 amounts
+--entry-fee 1e3 an amount such as 20 or 12.50
 TABLE
 check "nothing written" test ! -e "$WORK/out"
+
+# A ratings file that does not fit the field: status 2 and the line.
+printf 'team,rating\r\nNobody,1500\r\n' >"$pool/bad.csv"
+site "$pool" -- --ratings bad.csv
+check "a ratings file naming no team of the field: status 2" status_is 2
+check "which names the file, the line and the team" said 'bad.csv, line 2: expected a team of the field, not "Nobody"'
+site "$pool" -- --ratings RATINGS.CSV --payouts 100,50 --entry-fee 5
+check "the example ratings file fits the example season" status_is 0
+check "and pool.json says the chances come from them" grep -qF '"model":"ratings","ratings":[1773,' "$WORK/out/pool.json"
 
 finish
