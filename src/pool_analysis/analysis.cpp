@@ -238,8 +238,10 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
     } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
-               candidates.players.size() <= detail::kMostCountedCandidates) {
-      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins);
+               candidates.players.size() <= detail::kMostCountedCandidates *
+                                                (options.share != nullptr ? options.share->Processes() : 1)) {
+      analysis.outcomes =
+          detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins, options.share);
       analysis.method = Method::kExact;
     } else {
       if (options.simulations > 0) {

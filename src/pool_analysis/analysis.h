@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pool_analysis/count_share.h"
 #include "pool_loader/pool.h"
 
 namespace analysis {
@@ -69,6 +70,9 @@ struct Options {
   // Whether every outcome is counted where that fits (see Analysis::outcomes); otherwise the chances come
   // from the simulations there.
   bool countOutcomes = true;
+  // The processes that count together, each its share; none for a process that counts alone. The count
+  // takes as many more candidates as there are processes.
+  CountShare* share = nullptr;
 };
 
 struct Analysis {

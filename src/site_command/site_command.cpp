@@ -1,5 +1,6 @@
 // hooplan-site: reads the pool folder it runs in, exactly as hooplan reads it, and writes the pool's web
-// page and its data files into an output folder. It only reads the pool folder.
+// page and its data files into an output folder. It only reads the pool folder. In a run of several
+// processes (ranks.h) every process reads the pool and counts, and one writes.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
 #include "pool_loader/pool.h"
+#include "site_command/ranks.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ bool NamesAFile(const std::string& out) {
 }
 
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
-int Run(int argc, char** argv, pool::Pool& pool) {
+int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   Settings settings;
   CLI::App app(
       "Writes the web page of the pool in the current folder, index.html, with pool.json, standings.csv\n"
@@ -161,6 +163,7 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     return 0;
   }
   settings.analysis.finalTotal = settings.finalTotal;
+  settings.analysis.share = ranks.Share();
 
   pages::PageOptions options{settings.title, {}, settings.finalTotal};
   if (!PageDate(options.date)) {
@@ -178,6 +181,8 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     return kPoolFault;
   }
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
+  if (!ranks.Writes())
+    return 0;
 
   // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
   // files whole, instead of killing the program in the middle of a file.
@@ -198,9 +203,12 @@ int Run(int argc, char** argv, pool::Pool& pool) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  site::Ranks ranks;
+  if (const std::optional<int> status = ranks.Join(argc, argv))
+    return *status;
   pool::Pool pool;
   try {
-    return Run(argc, argv, pool);
+    return Run(argc, argv, pool, ranks);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(pool);
   } catch (const std::length_error&) {
