@@ -202,6 +202,12 @@ std::uint64_t SimulationsThatFit(const detail::Candidates& candidates, const Tou
   return fit;
 }
 
+// The most candidates that the count takes: those that fit the time on each process that counts.
+std::uint64_t CountLimit(const Options& options) {
+  const std::size_t processes = options.share != nullptr ? options.share->Processes() : 1;
+  return options.countLimit.value_or(detail::kMostCountedCandidates * processes);
+}
+
 // Once every game is decided the players ranked first are the champions and share the chance.
 void DecideFinal(std::vector<PlayerResult>& standings) {
   std::size_t champions = 0;
@@ -238,8 +244,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
     } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
-               candidates.players.size() <= detail::kMostCountedCandidates *
-                                                (options.share != nullptr ? options.share->Processes() : 1)) {
+               candidates.players.size() <= CountLimit(options)) {
       analysis.outcomes =
           detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins, options.share);
       analysis.method = Method::kExact;

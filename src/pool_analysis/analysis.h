@@ -73,6 +73,8 @@ struct Options {
   // The processes that count together, each its share; none for a process that counts alone. The count
   // takes as many more candidates as there are processes.
   CountShare* share = nullptr;
+  // The most candidates for whom every outcome is counted, in place of the number that fits the time.
+  std::optional<std::uint64_t> countLimit;
 };
 
 struct Analysis {

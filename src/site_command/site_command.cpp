@@ -23,6 +23,7 @@
 #include "console/whole_files.h"
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/outcomes.h"
 #include "pool_loader/pool.h"
 #include "site_command/ranks.h"
 
@@ -143,6 +144,11 @@ int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
       ->type_name("N")
       ->capture_default_str()
       ->check(WholeNumberFrom<std::uint64_t>(1, kMostSimulations));
+  app.add_option("--count-limit", settings.analysis.countLimit,
+                 "Most candidates for the exact count, " +
+                     std::to_string(analysis::detail::kMostCountedCandidates) + " a process unless set")
+      ->type_name("N")
+      ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")
       ->type_name("N")
       ->capture_default_str()
