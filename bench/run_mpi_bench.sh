@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The count of every outcome across processes: hooplan-site built with MPI, after round 1 in a generated
 # pool of 10,000 players (BENCH_MPI_PLAYERS), with every candidate counted (--count-limit), as 1, 2 and 4
-# processes of 3 threads each under mpirun against one process of as many threads on as many cores. The
-# target: the processes within 15 % of the one process's time at the same number of cores.
+# processes of 3 threads each under mpirun, against one process of 12 threads on 12 cores. The target:
+# the 4 processes within 15 % of the one process's time, with the same files. At 10,000 players it takes
+# about an hour and a half on this machine (15 cores).
 # Usage: bench/run_mpi_bench.sh BUILD-DIR   (run by `make bench-mpi` after the release build with MPI)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -34,30 +35,35 @@ seconds() {
   { /usr/bin/time -f '%e' "$@" "$site" --out "$out" --count-limit "$players" >/dev/null; } 2>&1 | tail -n 1
 }
 
-verdict=PASS
 # The rate: outcomes times players (after round 1 nearly every player of random brackets is a candidate)
 # per second and core.
+report() {
+  awk -v c="$1" -v w="$2" -v t="$3" -v n="$players" \
+    'BEGIN { printf "%-6d %-26s %12.1f %26.3g\n", c, w, t, 2147483648 * n / t / c }'
+}
 printf '%-6s %-26s %12s %26s\n' cores run seconds "outcomes x players / s / core"
+most=$((counts[-1] * threads))
+alone=$(seconds alone taskset -c "0-$((most - 1))")
+if ! grep -q '"outcomes":2147483648' alone/pool.json; then
+  echo "no outcomes counted at $players players" >&2
+  exit 1
+fi
+report "$most" "1 process of $most threads" "$alone"
+verdict=PASS
 for processes in "${counts[@]}"; do
   cores=$((processes * threads))
-  alone=$(seconds "alone-$cores" taskset -c "0-$((cores - 1))")
-  ranks=$(seconds "ranks-$cores" mpirun --map-by "slot:PE=$threads" --bind-to core -np "$processes")
-  if ! cmp -s "alone-$cores/pool.json" "ranks-$cores/pool.json" || ! cmp -s "alone-$cores/index.html" "ranks-$cores/index.html"; then
-    echo "the run of $processes processes wrote other files than the one process" >&2
-    verdict=FAIL
-  fi
-  if ! grep -q '"outcomes":2147483648' "alone-$cores/pool.json"; then
-    echo "no outcomes counted at $players players" >&2
-    exit 1
-  fi
-  for run in alone ranks; do
-    time=$alone what="1 process of $cores threads"
-    [ "$run" = ranks ] && time=$ranks what="$processes x $threads threads"
-    awk -v c="$cores" -v w="$what" -v t="$time" -v n="$players" \
-      'BEGIN { printf "%-6d %-26s %12.1f %26.3g\n", c, w, t, 2147483648 * n / t / c }'
+  ranks=$(seconds "ranks-$processes" mpirun --map-by "slot:PE=$threads" --bind-to core -np "$processes")
+  report "$cores" "$processes x $threads threads" "$ranks"
+  for file in index.html pool.json standings.csv; do
+    if ! cmp -s "alone/$file" "ranks-$processes/$file"; then
+      echo "the run of $processes processes wrote another $file than the one process" >&2
+      verdict=FAIL
+    fi
   done
-  awk -v a="$alone" -v r="$ranks" -v m="$max_slower" 'BEGIN { exit !(r > a * (1 + m)) }' && verdict=FAIL
 done
-echo "$players players after round 1, every outcome counted for every candidate; target: the processes within $(awk -v m="$max_slower" 'BEGIN { print m * 100 }') % of one process"
+echo "$players players after round 1, every outcome counted for every candidate: $ranks s on ${counts[-1]} processes" \
+  "of $threads threads, $alone s on one process of $most threads (target: within $(awk -v m="$max_slower" \
+  'BEGIN { print m * 100 }') %)"
+awk -v a="$alone" -v r="$ranks" -v m="$max_slower" 'BEGIN { exit !(r > a * (1 + m)) }' && verdict=FAIL
 echo "$verdict"
 [ "$verdict" = PASS ]

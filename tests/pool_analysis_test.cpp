@@ -437,7 +437,7 @@ TEST(PoolAnalysisTest, WhatEachNextGameDoesIsTheCountWithThatGameDecided) {
 }
 
 // Processes that count together, as threads of one program: each deposits its bytes, and once all have,
-// the first takes every process's.
+// the first adds up every process's.
 class SharedCount {
  public:
   explicit SharedCount(std::size_t processes)
@@ -448,10 +448,15 @@ class SharedCount {
     std::size_t place = 0;
     std::size_t Processes() const override { return count->bytes_.size(); }
     std::size_t Place() const override { return place; }
-    std::vector<std::vector<std::byte>> Combine(const std::vector<std::byte>& own) override {
+    void Combine(const std::vector<std::byte>& own, const Add& add) override {
       count->bytes_[place] = own;
       count->met_.arrive_and_wait();
-      return place == 0 ? count->bytes_ : std::vector<std::vector<std::byte>>{own};
+      if (place != 0) {
+        add(own);
+        return;
+      }
+      for (const auto& bytes : count->bytes_)
+        add(bytes);
     }
   };
 

@@ -190,7 +190,7 @@ class Count {
     }
   }
 
-  // Counts the outcomes of the left half in items first to end - 1 of them.
+  // Counts the outcomes of the left half in its items firstItem to endItem - 1 (kLeftPerItem an item).
   void Run(std::vector<Tally>& tallies, std::size_t firstItem, std::size_t endItem) {
     const std::uint32_t rightOutcomes = setup_.right.Outcomes();
     // Whole runs of outcomes with the same winners of the next games at a time.
@@ -555,10 +555,9 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
   for (const Tally& tally : tallies)
     sums.Add(tally);
   if (processes > 1) {
-    const std::vector<std::vector<std::byte>> all = share->Combine(sums.Bytes());
+    const std::vector<std::byte> own = sums.Bytes();
     sums = Sums(setup.candidates, sides);
-    for (const std::vector<std::byte>& bytes : all)
-      sums.Add(bytes);
+    share->Combine(own, [&](const std::vector<std::byte>& bytes) { sums.Add(bytes); });
   }
 
   const long double whole = static_cast<long double>(kShareUnit) * static_cast<long double>(outcomes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace analysis {
@@ -17,12 +18,14 @@ class CountShare {
   virtual std::size_t Processes() const = 0;
   virtual std::size_t Place() const = 0;
 
-  // Every process calls it at the same point of the count with its tally as bytes. The first process
-  // (place 0, which writes the files) gets every process's bytes in the order of the places, the others
-  // only their own, so that their figures cover their slice alone. The bytes of every process have the same
-  // length (they count the same pool): a share whose processes give different lengths, or that loses one
-  // of them, ends the run instead of returning.
-  virtual std::vector<std::vector<std::byte>> Combine(const std::vector<std::byte>& own) = 0;
+  // Every process calls it at the same point of the count with its tally as bytes. On the first process
+  // (place 0, which writes the files) it calls add with every process's bytes, one after another in the
+  // order of the places, so that only one other tally is held at a time; on the others with their own
+  // alone, so that their figures cover their slice only. The bytes of every process have the same length
+  // (they count the same pool): a share whose processes give different lengths, or that loses one of
+  // them, ends the run instead of returning.
+  using Add = std::function<void(const std::vector<std::byte>& bytes)>;
+  virtual void Combine(const std::vector<std::byte>& own, const Add& add) = 0;
 };
 
 }  // namespace analysis

@@ -93,9 +93,8 @@ struct Ranks::Run : analysis::CountShare {
   std::size_t Place() const override { return static_cast<std::size_t>(place); }
 
   // The writer receives the tallies of the others one after another, in the order of their places.
-  std::vector<std::vector<std::byte>> Combine(const std::vector<std::byte>& own) override {
-    std::vector<std::vector<std::byte>> all;
-    all.push_back(own);
+  void Combine(const std::vector<std::byte>& own, const Add& add) override {
+    add(own);
     if (place != kWriter) {
       const std::uint64_t length = own.size();
       Check(MPI_Send(&length, 1, MPI_UINT64_T, kWriter, kLengthTag, MPI_COMM_WORLD), "sending a tally");
@@ -104,26 +103,24 @@ struct Ranks::Run : analysis::CountShare {
         Check(MPI_Send(own.data() + at, piece, MPI_BYTE, kWriter, kPieceTag, MPI_COMM_WORLD),
               "sending a tally");
       }
-      return all;
+      return;
     }
-    for (int from = 0; from < processes; ++from) {
-      if (from == kWriter)
-        continue;
+    std::vector<std::byte> bytes(own.size());
+    for (int from = kWriter + 1; from < processes; ++from) {
       std::uint64_t length = 0;
       Check(MPI_Recv(&length, 1, MPI_UINT64_T, from, kLengthTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE),
             "receiving a tally");
       if (length != own.size())
         EndRun("process " + std::to_string(from) + " counted another pool than process " +
                std::to_string(kWriter) + " (every process needs the same pool folder)");
-      std::vector<std::byte>& bytes = all.emplace_back(length);
       for (std::size_t at = 0; at < bytes.size(); at += kMostPieceBytes) {
         const auto piece = static_cast<int>(std::min(kMostPieceBytes, bytes.size() - at));
         Check(
             MPI_Recv(bytes.data() + at, piece, MPI_BYTE, from, kPieceTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE),
             "receiving a tally");
       }
+      add(bytes);
     }
-    return all;
   }
 };
 
