@@ -14,8 +14,8 @@ for round in 1 2 3; do
   (cd "$pool" && "$SITE" --out "$WORK/alone-$round") >/dev/null
   (cd "$pool" && "${MPIRUN[@]}" -np "$processes" "$SITE" --out "$WORK/run-$round") >"$WORK/out" 2>&1
   status=$?
-  check "after round $round, $processes processes: status 0" test "$status" = 0
-  check "after round $round, $processes processes: the files of the program alone" \
+  check "mpirun -np $processes after round $round: status 0" test "$status" = 0
+  check "mpirun -np $processes after round $round: the files of the program alone" \
     same_files "$WORK/alone-$round" "$WORK/run-$round"
 done
 check "after round 1 every outcome was counted" grep -q '"outcomes":2147483648' "$WORK/run-1/pool.json"
