@@ -4,10 +4,11 @@ BUILD      := build
 TEST_BUILD := build-test
 FUZZ_BUILD := build-fuzz
 TSAN_BUILD := build-tsan
+MPI_BUILD  := build-mpi
 POOL       := $(BUILD)/pool
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup run test tsan bench fuzz release site package clean
+.PHONY: all setup run test tsan bench mpi-release test-mpi bench-mpi fuzz release site package clean
 
 all: release
 
@@ -45,6 +46,20 @@ bench: release
 	@tools/install-packages bench
 	bench/run_bench.sh $(BUILD); reports=$$?; bench/run_site_bench.sh $(BUILD) && exit $$reports
 
+# hooplan-site built with MPI, which counts across the processes that mpirun starts (README, "On a
+# cluster"), in a release build of its own: its tests under mpirun on this machine, and its benchmark.
+mpi-release: setup
+	@tools/install-packages mpi
+	cmake -S . -B $(MPI_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOOPLAN_TESTS=ON -DHOOPLAN_MPI=ON
+	cmake --build $(MPI_BUILD) --target hooplan-site
+
+test-mpi: mpi-release
+	cd $(MPI_BUILD) && ctest -L mpi --output-on-failure
+
+bench-mpi: mpi-release
+	@tools/install-packages bench
+	bench/run_mpi_bench.sh $(MPI_BUILD)
+
 # The Debian package of the release build, build/hooplan_VERSION_ARCH.deb, checked by lintian.
 package: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -62,4 +77,4 @@ fuzz:
 # The season played by `make run` in $(POOL) stays; `rm -rf $(POOL)` starts it afresh.
 clean:
 	if [ -d $(BUILD) ]; then find $(BUILD) -mindepth 1 -maxdepth 1 ! -name pool -exec rm -rf {} +; fi
-	rm -rf $(TEST_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
+	rm -rf $(TEST_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(MPI_BUILD)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <barrier>
 #include <cmath>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "pool_analysis/analysis.h"
 #include "pool_analysis/lowest_top.h"
@@ -431,6 +433,107 @@ TEST(PoolAnalysisTest, WhatEachNextGameDoesIsTheCountWithThatGameDecided) {
       }
       // Either team wins half the outcomes.
       EXPECT_NEAR((chances[0][p] + chances[1][p]) / 2, *bench.results[p].chance, 1e-12) << p;
+    }
+  }
+}
+
+// Processes that count together, as threads of one program: each deposits its bytes, and once all have,
+// the first adds up every process's.
+class SharedCount {
+ public:
+  explicit SharedCount(std::size_t processes)
+      : bytes_(processes), met_(static_cast<std::ptrdiff_t>(processes)) {}
+
+  struct Share : analysis::CountShare {
+    SharedCount* count = nullptr;
+    std::size_t place = 0;
+    std::size_t Processes() const override { return count->bytes_.size(); }
+    std::size_t Place() const override { return place; }
+    void Combine(const std::vector<std::byte>& own, const Add& add) override {
+      count->bytes_[place] = own;
+      count->met_.arrive_and_wait();
+      if (place != 0) {
+        add(own);
+        return;
+      }
+      for (const auto& bytes : count->bytes_)
+        add(bytes);
+    }
+  };
+
+ private:
+  std::vector<std::vector<std::byte>> bytes_;
+  std::barrier<> met_;
+};
+
+// The count shared among processes gives the first process the figures of the count alone, to the last
+// bit, however the slices of the left half's outcomes fall.
+TEST(PoolAnalysisTest, TheCountSharedAmongProcessesGivesTheFiguresOfTheCountAlone) {
+  std::mt19937_64 random(31);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 24; ++p) {
+    brackets.push_back(BracketOf(random()));
+    if (p % 6 == 5)
+      brackets.back() = brackets[p - 2];
+  }
+  struct Case {
+    std::array<std::int16_t, pool::kRounds> weights;
+    int undecided;
+    std::size_t processes;
+  };
+  for (const Case& test : std::vector<Case>{{kOneToSix, 20, 2},
+                                            {kOneToSix, 20, 7},
+                                            {{1000, 3000, 5000, 8000, 12000, 20000}, 19, 3},
+                                            {{3, -2, 5, -1, 0, 7}, 18, 4}}) {
+    SCOPED_TRACE(test.processes);
+    const pool::Pool pool = MakePool(1, test.weights, season, brackets);
+    const auto given = GivenFromSeason(season, pool::kGames - pool::GamesInRound(1) - test.undecided);
+    analysis::Options scoresOnly;
+    scoresOnly.simulations = 0;
+    scoresOnly.countOutcomes = false;
+    const auto scored = InFileOrder(analysis::AnalysePool(pool, scoresOnly));
+    Workbench alone(pool, scored);
+    analysis::detail::IfWinsRows aloneIfWins;
+    const std::uint64_t outcomes = analysis::detail::CountOutcomes(alone.tournament, pool, alone.candidates,
+                                                                   given, alone.results, aloneIfWins);
+    SharedCount count(test.processes);
+    std::vector<SharedCount::Share> shares(test.processes);
+    // Each bench points into itself: none is copied or moved.
+    std::vector<Workbench> benches;
+    benches.reserve(test.processes);
+    for (std::size_t place = 0; place < test.processes; ++place)
+      benches.emplace_back(pool, scored);
+    std::vector<analysis::detail::IfWinsRows> ifWins(test.processes);
+    std::vector<std::uint64_t> counted(test.processes);
+    std::vector<std::thread> processes;
+    for (std::size_t place = 0; place < test.processes; ++place) {
+      shares[place].count = &count;
+      shares[place].place = place;
+      processes.emplace_back([&, place] {
+        Workbench& bench = benches[place];
+        counted[place] = analysis::detail::CountOutcomes(bench.tournament, pool, bench.candidates, given,
+                                                         bench.results, ifWins[place], &shares[place]);
+      });
+    }
+    for (std::thread& process : processes)
+      process.join();
+    EXPECT_EQ(counted[0], outcomes);
+    EXPECT_EQ(ifWins[0].players, aloneIfWins.players);
+    const auto rows = Rows(ifWins[0]);
+    const auto aloneRows = Rows(aloneIfWins);
+    ASSERT_EQ(rows.size(), aloneRows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i].chance, aloneRows[i].chance) << i;
+    for (std::size_t p = 0; p < scored.size(); ++p) {
+      const auto& result = benches[0].results[p];
+      EXPECT_EQ(result.chance, alone.results[p].chance) << p;
+      EXPECT_EQ(result.status, alone.results[p].status) << p;
+      ASSERT_EQ(result.winsIf.has_value(), alone.results[p].winsIf.has_value()) << p;
+      if (result.winsIf) {
+        EXPECT_EQ(result.winsIf->champion, alone.results[p].winsIf->champion) << p;
+        EXPECT_EQ(result.winsIf->runnerUp, alone.results[p].winsIf->runnerUp) << p;
+      }
     }
   }
 }

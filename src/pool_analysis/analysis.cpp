@@ -252,6 +252,12 @@ void PlacesOfRanks(const std::vector<PlayerResult>& standings, Analysis& analysi
   }
 }
 
+// The most candidates that the count takes: those that fit the time on each process that counts.
+std::uint64_t CountLimit(const Options& options) {
+  const std::size_t processes = options.share != nullptr ? options.share->Processes() : 1;
+  return options.countLimit.value_or(detail::kMostCountedCandidates * processes);
+}
+
 // Once every game is decided the players ranked first are the champions and share the chance.
 void DecideFinal(std::vector<PlayerResult>& standings) {
   std::size_t champions = 0;
@@ -296,8 +302,9 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
     } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
-               candidates.players.size() <= detail::kMostCountedCandidates) {
-      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins);
+               candidates.players.size() <= CountLimit(options)) {
+      analysis.outcomes =
+          detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins, options.share);
       analysis.method = Method::kExact;
       // The places after the first come from simulations here.
       simulatePlaces = options.simulations > 0;

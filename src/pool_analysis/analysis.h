@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pool_analysis/count_share.h"
 #include "pool_loader/pool.h"
 
 namespace analysis {
@@ -77,6 +78,11 @@ struct Options {
   std::optional<std::array<double, pool::kTeams>> ratings;
   // The first places whose chances are found, 1 to kMostPlaces.
   int places = 3;
+  // The processes that count together, each its share; none for a process that counts alone. The count
+  // takes as many more candidates as there are processes.
+  CountShare* share = nullptr;
+  // The most candidates for whom every outcome is counted, in place of the number that fits the time.
+  std::optional<std::uint64_t> countLimit;
 };
 
 struct Analysis {

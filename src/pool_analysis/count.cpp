@@ -5,18 +5,20 @@
 // each; for an outcome of the left half each candidate's points of it and of the final, for either
 // finalist, are a row of lanes too, so that the totals of a whole outcome are the sum of two rows, whose
 // largest lane is first place. The lanes are 16 bits wide where the weights keep every total within
-// them, 32 otherwise. Threads share the outcomes of the left half; every share of first place is counted
-// in whole units, so that the sums, and the chances, are the same on any number of threads. An outcome
-// weighs its chance, the product of its games' winners' chances, in units of 2^-63: a fair coin in every
-// game gives every outcome the same whole number.
+// them, 32 otherwise. Processes, then each process's threads, share the outcomes of the left half; every
+// share of first place is counted in whole units, so that the sums, and the chances, are the same on any
+// number of processes and threads. An outcome weighs its chance, the product of its games' winners'
+// chances, in units of 2^-63: a fair coin in every game gives every outcome the same whole number.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "console/parallel.h"
+#include "pool_analysis/count_share.h"
 #include "pool_analysis/outcomes.h"
 
 namespace analysis::detail {
@@ -203,7 +205,8 @@ class Count {
     }
   }
 
-  void Run(std::vector<Tally>& tallies) {
+  // Counts the outcomes of the left half in its items firstItem to endItem - 1 (kLeftPerItem an item).
+  void Run(std::vector<Tally>& tallies, std::size_t firstItem, std::size_t endItem) {
     const std::uint32_t rightOutcomes = setup_.right.Outcomes();
     // Whole runs of outcomes with the same winners of the next games at a time.
     const std::size_t fit = std::max<std::size_t>(1, kChunkBytes / (padded_ * sizeof(Lane)) / pattern_);
@@ -219,12 +222,11 @@ class Count {
       mine.sharing.Assign(padded_, 0);
     }
     const std::uint32_t leftOutcomes = setup_.left.Outcomes();
-    const std::size_t items = (leftOutcomes + kLeftPerItem - 1) / kLeftPerItem;
     const bool wide = __builtin_cpu_supports("avx2");
     for (std::uint32_t first = 0; first < rightOutcomes; first += chunk) {
       ScoreRight(first, std::min(chunk, rightOutcomes - first), workers);
-      console::ParallelFor(workers, items, [&](std::size_t item, std::size_t worker) {
-        const auto begin = static_cast<std::uint32_t>(item * kLeftPerItem);
+      console::ParallelFor(workers, endItem - firstItem, [&](std::size_t item, std::size_t worker) {
+        const auto begin = static_cast<std::uint32_t>((firstItem + item) * kLeftPerItem);
         const std::uint32_t end = std::min(leftOutcomes, begin + kLeftPerItem);
         for (std::uint32_t outcome = begin; outcome < end; ++outcome) {
           if (wide)
@@ -437,11 +439,66 @@ class Count {
   std::vector<double> finalChance_;
 };
 
+// The tallies of every thread, then of every process, added up: per candidate the shares of first place,
+// the shares with either team of each next game winning it, and the first winning outcome.
+struct Sums {
+  std::vector<Units> shares;
+  std::vector<Units> ifWins;
+  std::vector<std::uint32_t> first;
+
+  Sums(std::size_t candidates, std::size_t sides)
+      : shares(candidates, 0), ifWins(candidates * sides, 0), first(candidates, kNoOutcome) {}
+
+  void Add(const Tally& tally) {
+    for (std::size_t c = 0; c < shares.size(); ++c) {
+      shares[c] += tally.shares[c];
+      first[c] = std::min(first[c], tally.first[c]);
+    }
+    for (std::size_t i = 0; i < ifWins.size(); ++i)
+      ifWins[i] += tally.ifWins[i];
+  }
+
+  // The sums as bytes, the arrays one after another, for the processes' combine.
+  std::vector<std::byte> Bytes() const {
+    std::vector<std::byte> bytes(ByteCount());
+    std::byte* at = bytes.data();
+    for (const auto* units : {&shares, &ifWins}) {
+      std::memcpy(at, units->data(), units->size() * sizeof(Units));
+      at += units->size() * sizeof(Units);
+    }
+    std::memcpy(at, first.data(), first.size() * sizeof(std::uint32_t));
+    return bytes;
+  }
+
+  // Adds the sums of another process, given as its Bytes().
+  void Add(const std::vector<std::byte>& bytes) {
+    const std::byte* at = bytes.data();
+    for (auto* units : {&shares, &ifWins}) {
+      for (Units& sum : *units) {
+        Units value;
+        std::memcpy(&value, at, sizeof value);
+        sum += value;
+        at += sizeof value;
+      }
+    }
+    for (std::uint32_t& least : first) {
+      std::uint32_t value;
+      std::memcpy(&value, at, sizeof value);
+      least = std::min(least, value);
+      at += sizeof value;
+    }
+  }
+
+  std::size_t ByteCount() const {
+    return (shares.size() + ifWins.size()) * sizeof(Units) + first.size() * sizeof(std::uint32_t);
+  }
+};
+
 }  // namespace
 
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
-                            std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
+                            std::vector<PlayerResult>& results, IfWinsRows& ifWins, CountShare* share) {
   Setup setup;
   setup.tournament = &tournament;
   setup.board.winners = tournament.winner;
@@ -511,12 +568,28 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     tally.ifWins.Assign(padded * setup.next.size() * 2, 0);
     tally.first.Assign(padded, kNoOutcome);
   }
+  // This process's slice of the left half's outcomes, in whole items.
+  const std::size_t items = (setup.left.Outcomes() + kLeftPerItem - 1) / kLeftPerItem;
+  const std::size_t processes = share != nullptr ? share->Processes() : 1;
+  const std::size_t place = share != nullptr ? share->Place() : 0;
+  const std::size_t firstItem = items * place / processes;
+  const std::size_t endItem = items * (place + 1) / processes;
   // Lane values run from 1 (the lowest total) up; 0 is the padding's.
   const std::int64_t offset = lowest - 1;
   if (highest - offset <= std::numeric_limits<std::uint16_t>::max())
-    Count<std::uint16_t>(setup, offset).Run(tallies);
+    Count<std::uint16_t>(setup, offset).Run(tallies, firstItem, endItem);
   else
-    Count<std::uint32_t>(setup, offset).Run(tallies);
+    Count<std::uint32_t>(setup, offset).Run(tallies, firstItem, endItem);
+
+  const std::size_t sides = setup.next.size() * 2;
+  Sums sums(setup.candidates, sides);
+  for (const Tally& tally : tallies)
+    sums.Add(tally);
+  if (processes > 1) {
+    const std::vector<std::byte> own = sums.Bytes();
+    sums = Sums(setup.candidates, sides);
+    share->Combine(own, [&](const std::vector<std::byte>& bytes) { sums.Add(bytes); });
+  }
 
   const long double whole = std::ldexp(static_cast<long double>(kShareUnit), kWeightBits);
   // The chance that either team wins each next game, whose teams are known.
@@ -526,17 +599,10 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
         FirstTeamWins(tournament, Meeting(setup.board.winners, next.game, tournament.round[next.game]));
     sideChance.insert(sideChance.end(), {first, 1 - first});
   }
-  const std::size_t sides = setup.next.size() * 2;
   for (std::size_t c = 0; c < setup.candidates; ++c) {
-    Units shares = 0;
-    std::uint32_t first = kNoOutcome;
-    std::vector<Units> ifWinsShares(sides);
-    for (const Tally& tally : tallies) {
-      shares += tally.shares[c];
-      first = std::min(first, tally.first[c]);
-      for (std::size_t side = 0; side < sides; ++side)
-        ifWinsShares[side] += tally.ifWins[c * sides + side];
-    }
+    const Units shares = sums.shares[c];
+    const std::uint32_t first = sums.first[c];
+    const Units* ifWinsShares = sums.ifWins.data() + c * sides;
     PlayerResult& result = results[candidates.players[c]];
     result.chance = static_cast<double>(static_cast<long double>(shares) / whole);
     result.margin = 0;

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/count_share.h"
 #include "pool_analysis/tournament.h"
 
 namespace analysis::detail {
 
 // Up to this many undecided games every outcome is walked through.
 inline constexpr int kMostEnumeratedGames = 15;
-// Up to this many undecided games, and this many candidates, every outcome is counted (see
-// CountOutcomes); the candidates are what the time of the count grows with.
+// Up to this many undecided games, and this many candidates for each process that counts, every outcome is
+// counted (see CountOutcomes); the candidates are what the time of the count grows with.
 inline constexpr int kMostCountedGames = 31;
 inline constexpr std::size_t kMostCountedCandidates = 1024;
 
@@ -59,10 +60,13 @@ struct GivenGame {
 // the exact chance and a winning outcome of each candidate, as EnumerateOutcomes finds them, in a time that
 // grows with the candidates rather than with the outcomes' count times the players. Works on any set of
 // undecided games of up to kMostCountedGames once round 1 is decided; its next games are the undecided
-// ones whose two teams are known with the given games decided. Returns how many outcomes it counted.
+// ones whose two teams are known with the given games decided. With a share, this process counts its
+// slice of the outcomes and the share combines the tallies, so that the first process gets the whole
+// count's figures. Returns how many outcomes the whole count counted.
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
-                            std::vector<PlayerResult>& results, IfWinsRows& ifWins);
+                            std::vector<PlayerResult>& results, IfWinsRows& ifWins,
+                            CountShare* share = nullptr);
 // Each candidate's chance of each of the first `places` places with its margin, for the candidates who
 // reach one in some outcome: in picks-file order.
 struct PlaceRows {

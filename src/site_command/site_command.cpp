@@ -1,5 +1,6 @@
 // hooplan-site: reads the pool folder it runs in, exactly as hooplan reads it, and writes the pool's web
-// page and its data files into an output folder. It only reads the pool folder.
+// page and its data files into an output folder. It only reads the pool folder. In a run of several
+// processes (ranks.h) every process reads the pool and counts, and one writes.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -24,12 +25,14 @@
 #include "console/whole_files.h"
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/outcomes.h"
 #include "pool_entries/check.h"
 #include "pool_entries/entries.h"
 #include "pool_entries/seal.h"
 #include "pool_format/file_names.h"
 #include "pool_loader/pool.h"
 #include "pool_loader/ratings.h"
+#include "site_command/ranks.h"
 
 namespace {
 
@@ -249,9 +252,12 @@ void FingerprintEntries(const pool::Pool& pool, pages::PageOptions& options) {
   options.seal = std::move(shown);
 }
 
-// The analyses of the loaded pool and the pages: the exit status.
-int WritePages(const Settings& settings, const pool::Pool& pool, pages::PageOptions& options) {
+// The analyses of the loaded pool and the pages, by the process that writes them: the exit status.
+int WritePages(const Settings& settings, const pool::Pool& pool, const site::Ranks& ranks,
+               pages::PageOptions& options) {
   const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
+  if (!ranks.Writes())
+    return 0;
   FingerprintEntries(pool, options);
 
   // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
@@ -271,7 +277,7 @@ int WritePages(const Settings& settings, const pool::Pool& pool, pages::PageOpti
 }
 
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
-int Run(int argc, char** argv, pool::Pool& pool) {
+int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   Settings settings;
   CLI::App app(
       "Writes the web page of the pool in the current folder, index.html, with pool.json, standings.csv\n"
@@ -293,6 +299,11 @@ int Run(int argc, char** argv, pool::Pool& pool) {
       ->type_name("N")
       ->capture_default_str()
       ->check(WholeNumberFrom<std::uint64_t>(1, kMostSimulations));
+  app.add_option("--count-limit", settings.analysis.countLimit,
+                 "Most candidates for the exact count, " +
+                     std::to_string(analysis::detail::kMostCountedCandidates) + " a process unless set")
+      ->type_name("N")
+      ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
   app.add_option("--seed", settings.analysis.seed, "Seed of the simulations")
       ->type_name("N")
       ->capture_default_str()
@@ -331,6 +342,7 @@ int Run(int argc, char** argv, pool::Pool& pool) {
   }
   settings.analysis.finalTotal = settings.finalTotal;
   settings.analysis.places = std::max(settings.analysis.places, static_cast<int>(settings.payouts.size()));
+  settings.analysis.share = ranks.Share();
 
   pages::PageOptions options{settings.title, {}, settings.finalTotal};
   options.payouts = settings.payouts;
@@ -358,7 +370,9 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     settings.analysis.ratings = ratings.rating;
     options.ratings = std::move(ratings);
   }
-  const int status = WritePages(settings, pool, options);
+  const int status = WritePages(settings, pool, ranks, options);
+  if (!ranks.Writes())
+    return status;
   pool = pool::Pool{};
   PrintCheck();
   return status;
@@ -367,9 +381,12 @@ int Run(int argc, char** argv, pool::Pool& pool) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  site::Ranks ranks;
+  if (const std::optional<int> status = ranks.Join(argc, argv))
+    return *status;
   pool::Pool pool;
   try {
-    return Run(argc, argv, pool);
+    return Run(argc, argv, pool, ranks);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(pool);
   } catch (const std::length_error&) {
