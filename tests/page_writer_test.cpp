@@ -108,7 +108,8 @@ TEST(IndexPageTest, SaysWhichSeedsOrRatingsTheChancesComeFrom) {
     seeds.rating[team] = pool::SeedRating(team % 16 + 1);
   }
   seeds.rating[1] = 1234.5;
-  const pages::PageOptions options{"Pool", "1 January 2027", std::nullopt, seeds};
+  pages::PageOptions options{"Pool", "1 January 2027", std::nullopt};
+  options.ratings = seeds;
   const std::string page = hand.Page(options);
   EXPECT_NE(page.find("weighed by the teams' seeds, each standing for a rating,"), std::string::npos);
   EXPECT_NE(page.find(">Team 01 (1)</text>"), std::string::npos);
