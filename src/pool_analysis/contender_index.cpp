@@ -13,6 +13,8 @@ namespace {
 // How many of the strongest candidates the index holds; a player whose total in the outcome tried lies
 // below the maximum of one left out stays open.
 constexpr std::size_t kMostContenders = std::size_t{1} << 16;
+// The members whose maxima one entry of the table of the best maxima stands for.
+constexpr std::size_t kBlock = 8;
 // A range this small is scanned member by member rather than descended.
 constexpr std::size_t kScannedRange = 4;
 // How many of the last games sort the index.
@@ -112,13 +114,18 @@ ContenderIndex::ContenderIndex(const Tournament& tournament, const pool::Pool& p
     decided_[m] = candidates.Decided(order[m]);
     maxima[m] = maxOf(order[m]);
   }
-  maxima_.push_back(std::move(maxima));
-  for (std::size_t span = 2; span <= members; span *= 2) {
-    const std::vector<std::int32_t>& below = maxima_.back();
-    std::vector<std::int32_t> level(members - span + 1);
-    for (std::size_t m = 0; m < level.size(); ++m)
-      level[m] = std::max(below[m], below[m + span / 2]);
-    maxima_.push_back(std::move(level));
+  // The best of each block of kBlock members, and of 2^l blocks from each block.
+  std::vector<std::int32_t> blocks((members + kBlock - 1) / kBlock, std::numeric_limits<std::int32_t>::min());
+  for (std::size_t m = 0; m < members; ++m)
+    blocks[m / kBlock] = std::max(blocks[m / kBlock], maxima[m]);
+  maxima_ = std::move(maxima);
+  blockMaxima_.push_back(std::move(blocks));
+  for (std::size_t span = 2; span <= blockMaxima_.front().size(); span *= 2) {
+    const std::vector<std::int32_t>& below = blockMaxima_.back();
+    std::vector<std::int32_t> level(below.size() - span / 2);
+    for (std::size_t b = 0; b < level.size(); ++b)
+      level[b] = std::max(below[b], below[b + span / 2]);
+    blockMaxima_.push_back(std::move(level));
   }
 }
 
@@ -139,9 +146,23 @@ std::int32_t ContenderIndex::FinalOf(const std::uint8_t* picks, std::int32_t dec
 }
 
 std::int32_t ContenderIndex::BestMaximum(std::size_t lo, std::size_t hi) const {
-  const auto level = static_cast<std::size_t>(std::bit_width(hi - lo) - 1);
-  const std::vector<std::int32_t>& maxima = maxima_[level];
-  return std::max(maxima[lo], maxima[hi - (std::size_t{1} << level)]);
+  std::int32_t best = std::numeric_limits<std::int32_t>::min();
+  // The members before the first whole block and after the last, one by one; the whole blocks between
+  // from the two spans of blocks that cover them.
+  const std::size_t first = (lo + kBlock - 1) / kBlock;
+  const std::size_t last = hi / kBlock;
+  if (first >= last) {
+    for (std::size_t m = lo; m < hi; ++m)
+      best = std::max(best, maxima_[m]);
+    return best;
+  }
+  for (std::size_t m = lo; m < first * kBlock; ++m)
+    best = std::max(best, maxima_[m]);
+  for (std::size_t m = last * kBlock; m < hi; ++m)
+    best = std::max(best, maxima_[m]);
+  const auto level = static_cast<std::size_t>(std::bit_width(last - first) - 1);
+  const std::vector<std::int32_t>& spans = blockMaxima_[level];
+  return std::max({best, spans[first], spans[last - (std::size_t{1} << level)]});
 }
 
 Rival ContenderIndex::Descend(std::size_t depth, std::size_t lo, std::size_t hi, std::int32_t loss,
@@ -153,7 +174,7 @@ Rival ContenderIndex::Descend(std::size_t depth, std::size_t lo, std::size_t hi,
   if (depth == depth_ || hi - lo <= kScannedRange) {
     for (std::size_t m = lo; m < hi; ++m) {
       ++search.steps;
-      if (maxima_[0][m] - loss > search.bar &&
+      if (maxima_[m] - loss > search.bar &&
           FinalOf(picks_.data() + m * open_, decided_[m], search.values) > search.bar) {
         search.member = m;
         return Rival::kAbove;

@@ -54,8 +54,10 @@ class ContenderIndex {
   std::vector<std::uint8_t> keys_;      // the picks of the indexed games, member by member
   std::vector<std::uint8_t> picks_;     // the picks of every undecided game, member by member
   std::vector<std::int32_t> decided_;
-  // maxima_[l][m]: the best maximum possible of members m to m + 2^l - 1.
-  std::vector<std::vector<std::int32_t>> maxima_;
+  // Each member's maximum possible; blockMaxima_[l][b]: the best of the members of blocks b to b + 2^l - 1
+  // (see kBlock).
+  std::vector<std::int32_t> maxima_;
+  std::vector<std::vector<std::int32_t>> blockMaxima_;
   std::int32_t uncovered_ = std::numeric_limits<std::int32_t>::min();
 };
 
