@@ -83,7 +83,7 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
                    const PageOptions& options) {
   PageText json(out);
   json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"lastRound\":").Number(pool.lastRound);
-  json.Raw(",\"gamesDecided\":").Number(GamesDecided(pool.lastRound)).Raw(",\"weights\":");
+  json.Raw(",\"gamesDecided\":").Number(pool::GamesDecided(pool)).Raw(",\"weights\":");
   JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(pool.weights[round]); });
   json.Raw(",\n\"teams\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) { JsonTeam(json, pool, static_cast<int>(team)); });
@@ -92,6 +92,15 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
     JsonList(json, pool.winners[round].size(),
              [&](std::size_t game) { JsonTeam(json, pool, pool.winners[round][game]); });
   });
+  if (!pool.played.empty()) {
+    json.Raw(",\n\"played\":");
+    JsonList(json, pool.played.size(), [&](std::size_t game) {
+      if (pool.played[game] == pool::kNotPlayed)
+        json.Raw("null");
+      else
+        JsonTeam(json, pool, pool.played[game]);
+    });
+  }
   json.Raw(",\n\"analysis\":{\"method\":")
       .Json(analysis::MethodText(analysis.method))
       .Raw(",\"simulations\":");

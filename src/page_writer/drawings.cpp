@@ -68,7 +68,8 @@ void Box(PageText& page, const Slot& place, std::string_view attributes, std::st
 
 // Whether the team in this slot lost its next game, as far as it is decided.
 bool LostNextGame(const pool::Pool& pool, int round, int slot, int team) {
-  return pool.lastRound > round && pool.winners[round][slot / 2] != team;
+  const std::optional<std::uint8_t> winner = pool::WinnerOf(pool, round + 1, slot / 2 + 1);
+  return winner && *winner != team;
 }
 
 void ColumnHeadings(PageText& page) {
@@ -132,13 +133,13 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
   for (int round = 1; round <= pool::kRounds; ++round) {
     for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const Slot place = round == pool::kRounds ? ChampionSlot() : SlotOf(round, game - 1);
-      const bool decided = withWinners && round <= pool.lastRound;
-      std::string attributes = decided ? " decided" : "";
+      const std::optional<std::uint8_t> winner =
+          withWinners ? pool::WinnerOf(pool, round, game) : std::optional<std::uint8_t>();
+      std::string attributes = winner ? " decided" : "";
       std::string_view name;
-      if (decided) {
-        const int winner = pool.winners[round - 1][game - 1];
-        name = teams[winner];
-        if (round < pool::kRounds && LostNextGame(pool, round, game - 1, winner))
+      if (winner) {
+        name = teams[*winner];
+        if (round < pool::kRounds && LostNextGame(pool, round, game - 1, *winner))
           attributes += " out";
       }
       attributes +=

@@ -89,8 +89,8 @@ void Head(PageText& page, const std::string& title) {
 void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
              const PageOptions& options, const std::string& title) {
   page.Raw("<header id=\"summary\">\n<h1>").Html(title).Raw("</h1>\n<p class=\"stage\">");
-  page.Raw(StageText(pool.lastRound)).Raw("</p>\n<dl class=\"facts\">\n<div><dt>Games decided</dt><dd>");
-  page.Number(GamesDecided(pool.lastRound)).Raw(" of ").Number(pool::kGames);
+  page.Raw(StageText(pool)).Raw("</p>\n<dl class=\"facts\">\n<div><dt>Games decided</dt><dd>");
+  page.Number(pool::GamesDecided(pool)).Raw(" of ").Number(pool::kGames);
   page.Raw("</dd></div>\n<div><dt>Players</dt><dd>")
       .Number(static_cast<std::int64_t>(analysis.standings.size()));
   const std::size_t leaders = LeaderCount(analysis);
@@ -254,7 +254,7 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
 }
 
 void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams) {
-  page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool.lastRound));
+  page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool));
   page.Raw(": the winner of every decided game stands in its slot.</p>\n<div class=\"wide\">");
   DrawBracket(page, pool, teams, "results-bracket", "Results bracket", true);
   page.Raw("</div>\n</section>\n");
@@ -377,6 +377,12 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       winners += PickCharacter(winner);
   }
   page.Raw(",\"winners\":\"").Raw(winners).Raw("\"");
+  if (!pool.played.empty()) {
+    std::string played;
+    for (const std::uint8_t winner : pool.played)
+      played += winner == pool::kNotPlayed ? kNotPlayedCharacter : PickCharacter(winner);
+    page.Raw(",\"played\":\"").Raw(played).Raw("\"");
+  }
   const auto list = [&page, &players](std::string_view name, auto value) {
     page.Raw(",\n\"").Raw(name).Raw("\":");
     JsonList(page, players.size(), [&](std::size_t i) { value(players[i]); });

@@ -14,9 +14,8 @@
 
 namespace pages {
 
-// "Before the tournament", "After round 3 of 6" or "Final".
-std::string StageText(int lastRound);
-int GamesDecided(int lastRound);
+// "Before the tournament", "After round 3 of 6", "Round 4 in progress: 3 of 8 games played" or "Final".
+std::string StageText(const pool::Pool& pool);
 // The team names as the screen shows them, in field order.
 std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool);
 // The players of the standings that rank first.
@@ -25,6 +24,8 @@ std::size_t LeaderCount(const analysis::Analysis& analysis);
 // A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);
+// A game of the next round not played yet, in the page's data of the games played.
+inline constexpr char kNotPlayedCharacter = '?';
 
 // A player's 63 picks packed for the page's data when each names one of the two teams that meet in its
 // game in the player's own bracket, as the console program's pick entry makes them: one bit a game (the

@@ -48,6 +48,18 @@ Tournament DescribeTournament(const pool::Pool& pool) {
         tournament.winner[index] = pool.winners[round - 1][game - 1];
     }
   }
+  tournament.enteredPickOf = tournament.pickOf;
+  for (std::size_t k = 0; k < pool.played.size(); ++k) {
+    const std::uint8_t winner = pool.played[k];
+    if (winner == pool::kNotPlayed)
+      continue;
+    const int game = pool::GameIndex(pool.lastRound + 1, static_cast<int>(k) + 1);
+    const auto teams = detail::Meeting(tournament.winner, game, pool.lastRound + 1);
+    tournament.pickOf[teams[0] == winner ? teams[1] : teams[0]] = tournament.pickOf[winner];
+    tournament.winner[game] = winner;
+    tournament.played[game] = true;
+    ++tournament.playedGames;
+  }
   // A team is still in when it won its game of the last decided round.
   std::array<bool, pool::kTeams> stillIn{};
   for (int team = 0; team < pool::kTeams; ++team) {
@@ -102,9 +114,19 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
         const int round = tournament.round[game];
         const std::int32_t weight = tournament.weight[game];
         if (game < tournament.firstOpenGame) {
+          if (pick == tournament.enteredPickOf[tournament.winner[game]]) {
+            result.points[round - 1] += weight;
+            ++result.correct;
+          }
+          continue;
+        }
+        // A played game is sure: its points count in the lowest final total as in the highest.
+        if (tournament.played[game]) {
           if (pick == tournament.pickOf[tournament.winner[game]]) {
             result.points[round - 1] += weight;
             ++result.correct;
+            gain += weight;
+            loss += weight;
           }
           continue;
         }
@@ -202,6 +224,48 @@ std::uint64_t SimulationsThatFit(const detail::Candidates& candidates, const Tou
   return fit;
 }
 
+// What the analyses found in a pool with played games, as if those games were decided: a played game's
+// loser in a winning outcome is its winner, each outcome was counted once for either team of every played
+// game, and a played game is no next game.
+void TakePlayedAsDecided(const Tournament& tournament, Analysis& analysis, std::vector<PlayerResult>& results,
+                         detail::IfWinsRows& ifWins) {
+  if (tournament.playedGames == 0)
+    return;
+  std::array<std::uint8_t, pool::kTeams> standsFor{};
+  for (int team = 0; team < pool::kTeams; ++team)
+    standsFor[team] = static_cast<std::uint8_t>(team);
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    if (!tournament.played[game])
+      continue;
+    const auto teams = detail::Meeting(tournament.winner, game, tournament.round[game]);
+    standsFor[teams[0] == tournament.winner[game] ? teams[1] : teams[0]] = tournament.winner[game];
+  }
+  for (PlayerResult& result : results) {
+    if (result.winsIf)
+      result.winsIf = WinningOutcome{standsFor[result.winsIf->champion], standsFor[result.winsIf->runnerUp]};
+  }
+  analysis.outcomes >>= tournament.playedGames;
+  const std::size_t games = ifWins.games.size();
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < games; ++k) {
+    if (!tournament.played[ifWins.games[k]])
+      kept.push_back(k);
+  }
+  std::erase_if(ifWins.games, [&](int game) { return tournament.played[game]; });
+  if (games == 0)
+    return;
+  for (std::vector<IfWin>& piece : ifWins.pieces) {
+    std::vector<IfWin> rows;
+    for (std::size_t row = 0; row < piece.size() / (games * 2); ++row) {
+      for (const std::size_t k : kept) {
+        rows.push_back(piece[(row * games + k) * 2]);
+        rows.push_back(piece[(row * games + k) * 2 + 1]);
+      }
+    }
+    piece = std::move(rows);
+  }
+}
+
 // Once every game is decided the players ranked first are the champions and share the chance.
 void DecideFinal(std::vector<PlayerResult>& standings) {
   std::size_t champions = 0;
@@ -251,10 +315,16 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
         analysis.simulations = simulated.simulations;
       }
       std::string searchNotice;
-      detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
+      // The walk against rivals scores an outcome's winner by its team number, which the picks of a played
+      // game's winner do not name when its loser stands in its place: with games played, each player's
+      // best outcome is tried, as for a field with a name twice.
+      Tournament searched = tournament;
+      searched.distinctTeams = searched.distinctTeams && tournament.playedGames == 0;
+      detail::SearchOutcomes(searched, pool, candidates, results, searchNotice);
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
     }
+    TakePlayedAsDecided(tournament, analysis, results, ifWins);
     for (const int game : ifWins.games) {
       const int round = tournament.round[game];
       analysis.nextGames.push_back(

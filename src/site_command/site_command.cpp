@@ -39,6 +39,9 @@ struct Settings {
   bool noWait = false;
   std::string title = "Office pool";
   std::optional<std::int64_t> finalTotal;
+  // The winners of games of the next round already played: the teams named, then the files.
+  std::vector<std::string> won;
+  std::vector<std::string> wonFiles;
   analysis::Options analysis;
 };
 
@@ -118,6 +121,18 @@ bool NamesAFile(const std::string& out) {
          console::IsOtherThanFolder(out);
 }
 
+// The winners of --won and --won-file taken as the games of the next round they name played.
+std::optional<console::Fault> TakePlayedGames(const Settings& settings, pool::Pool& pool) {
+  std::vector<pool::PlayedWinner> winners;
+  for (const std::string& team : settings.won)
+    winners.push_back({team, "--won", 0});
+  for (const std::string& file : settings.wonFiles) {
+    if (std::optional<console::Fault> fault = pool::ReadPlayedWinners(file, winners))
+      return fault;
+  }
+  return pool::SetPlayedGames(pool, winners);
+}
+
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
 int Run(int argc, char** argv, pool::Pool& pool) {
   Settings settings;
@@ -145,6 +160,12 @@ int Run(int argc, char** argv, pool::Pool& pool) {
       ->type_name("N")
       ->capture_default_str()
       ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+  app.add_option("--won", settings.won, "A team that won its game of the next round (repeatable)")
+      ->type_name("TEAM")
+      ->allow_extra_args(false);
+  app.add_option("--won-file", settings.wonFiles, "A file of such winners, one a line")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -174,6 +195,10 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     return kBadOptions;
   }
   if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
+    std::cerr << "hooplan-site: " << error->what << "\n";
+    return kPoolFault;
+  }
+  if (const std::optional<console::Fault> error = TakePlayedGames(settings, pool)) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }

@@ -166,7 +166,7 @@ describe("stopping", () => {
     const help = runSite(pool, ["--help"]);
     assert.equal(help.status, 0);
     for (const file of ["index.html", "pool.json", "standings.csv", "entry.html"]) assert.ok(help.stdout.includes(file), file);
-    for (const option of ["--out", "--no-wait", "--title", "--final-total", "--simulations", "--seed", "--help", "--version"]) {
+    for (const option of ["--out", "--no-wait", "--title", "--final-total", "--simulations", "--seed", "--won", "--won-file", "--help", "--version"]) {
       const lines = help.stdout.split("\n").filter((line) => line.trimStart().startsWith(option + " "));
       assert.equal(lines.length, 1, option);
       assert.match(lines[0], new RegExp(`^\\s*${option}( .*?)?\\s{2,}\\S`), option);

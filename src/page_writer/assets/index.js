@@ -13,6 +13,8 @@
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  // A game of the next round not played yet, in data.played.
+  const NOT_PLAYED = "?";
   const STATUS_TEXT = { w: "can still win", e: "eliminated", c: "champion", o: "open" };
 
   const players = data.number.length;
@@ -166,7 +168,15 @@
     for (let round = 1; round <= data.lastRound; ++round) {
       if (winnerOf(round, (team >> round) + 1) !== team) return false;
     }
-    return true;
+    const played = playedWinner(data.lastRound + 1, (team >> (data.lastRound + 1)) + 1);
+    return played === undefined || played === PICK_CHARACTERS[team];
+  }
+
+  // The winner's character of a game of the next round already played, or undefined.
+  function playedWinner(round, game) {
+    if (data.played === undefined || round !== data.lastRound + 1) return undefined;
+    const winner = data.played[game - 1];
+    return winner === NOT_PLAYED ? undefined : winner;
   }
 
   // The player's picks, one character each, unpacked from one bit a game where the data packs them.
@@ -189,6 +199,8 @@
   function markOf(round, game, pick) {
     const index = gameIndex(round, game);
     if (index < decided) return pick === data.winners[index] ? "correct" : "wrong";
+    const played = playedWinner(round, game);
+    if (played !== undefined) return pick === played ? "correct" : "wrong";
     const team = teamOf(pick);
     if (team < 0 || team >> round !== game - 1 || !alive(team)) return "dead";
     return "open";
