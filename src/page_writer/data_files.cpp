@@ -12,6 +12,24 @@ namespace pages {
 
 namespace {
 
+// The byte-order mark that tells a spreadsheet that the CSV is UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The chances in the CSV, in significant digits: what a spreadsheet shows, without a double's noise.
+constexpr int kCsvChanceDigits = 6;
+
+// A name as the CSV holds it: one that starts like a formula gets a leading single quote, so that a
+// spreadsheet shows it as text instead of running it.
+std::string SpreadsheetText(std::string name) {
+  if (!name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos)
+    name.insert(0, 1, '\'');
+  return name;
+}
+
+// The number of a pick in pool.json: the team it names from 1, 0 for a pick that names no team.
+int PickNumber(std::uint8_t pick) {
+  return pick < pool::kTeams ? pick + 1 : 0;
+}
+
 // JSON for scripts holds the texts exactly as read; the CSV for people shows them as the screen does.
 void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
   json.Raw(JsonLatin1String(pool.teams[team]));
@@ -73,6 +91,9 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
   } else {
     json.Raw("null");
   }
+  json.Raw(",\"picks\":");
+  JsonList(json, pool::kGames,
+           [&](std::size_t game) { json.Number(PickNumber(pool.picks[game][player.number - 1])); });
   JsonIfWins(json, pool, analysis, rowStarts, player);
   json.Raw("}");
 }
@@ -82,7 +103,8 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
 void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
                    const PageOptions& options) {
   PageText json(out);
-  json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"lastRound\":").Number(pool.lastRound);
+  json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"date\":").Json(options.isoDate);
+  json.Raw(",\"lastRound\":").Number(pool.lastRound);
   json.Raw(",\"gamesDecided\":").Number(pool::GamesDecided(pool)).Raw(",\"weights\":");
   JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(pool.weights[round]); });
   json.Raw(",\n\"teams\":");
@@ -134,6 +156,7 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
 void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis) {
   constexpr std::string_view kLineEnd = "\r\n";
   PageText csv(out);
+  csv.Raw(kByteOrderMark);
   csv.Raw(
       "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
       "chance");
@@ -144,7 +167,7 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
         .Raw(",")
         .Number(player.number)
         .Raw(",")
-        .Csv(console::ScreenText(parsed.name))
+        .Csv(SpreadsheetText(console::ScreenText(parsed.name)))
         .Raw(",");
     if (parsed.guess)
       csv.Number(*parsed.guess);
@@ -153,7 +176,7 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
     csv.Raw(",").Number(player.total).Raw(",").Number(player.correct).Raw(",").Number(player.maxPossible);
     csv.Raw(",").Raw(analysis::StatusText(player.status)).Raw(",");
     if (player.chance)
-      csv.FullPrecision(*player.chance);
+      csv.SignificantDigits(*player.chance, kCsvChanceDigits);
     csv.Raw(kLineEnd);
   }
 }

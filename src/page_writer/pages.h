@@ -22,6 +22,7 @@ struct PageOptions {
   std::string title;                                      // as given on the command line
   std::string date;                                       // as the page shows it, already formatted
   std::optional<std::int64_t> finalTotal = std::nullopt;  // the tiebreak's final total, when one was given
+  std::string isoDate = {};  // the same date for scripts, ISO 8601 in UTC: 2027-03-21T18:05:00Z
 };
 
 // index.html: the summary, the standings, what the statuses and chances mean, the results bracket,

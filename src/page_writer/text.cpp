@@ -114,6 +114,14 @@ PageText& PageText::FullPrecision(double number) {
   return *this;
 }
 
+PageText& PageText::SignificantDigits(double number, int digits) {
+  std::array<char, 32> text;
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::general, digits);
+  buffer_.append(text.data(), result.ptr);
+  return *this;
+}
+
 PageText& PageText::Html(std::string_view text) {
   buffer_ += EscapeHtml(text);
   FlushWhenFull();

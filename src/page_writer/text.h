@@ -34,6 +34,8 @@ class PageText {
   PageText& Decimal(double number, int decimals);
   // A double as short as reads back exactly.
   PageText& FullPrecision(double number);
+  // A double rounded to so many significant digits, trailing zeros dropped.
+  PageText& SignificantDigits(double number, int digits);
   // UTF-8 text escaped for HTML text and for a quoted attribute value alike.
   PageText& Html(std::string_view text);
   // UTF-8 text as a JSON string, quotes included. <, > and & are escaped too, so that the string can

@@ -56,9 +56,10 @@ std::vector<console::WholeFile> SiteFiles(const pool::Pool& pool, const analysis
   };
 }
 
-// The page's date: SOURCE_DATE_EPOCH when set, so that a build can be repeated byte for byte, otherwise
-// the clock. False when SOURCE_DATE_EPOCH is not a whole number of seconds.
-bool PageDate(std::string& date) {
+// The page's date, as the page shows it and as pool.json gives it: SOURCE_DATE_EPOCH when set, so that a
+// build can be repeated byte for byte, otherwise the clock. False when SOURCE_DATE_EPOCH is not a whole
+// number of seconds.
+bool PageDate(std::string& date, std::string& isoDate) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
     const std::string_view text(epoch);
@@ -73,6 +74,8 @@ bool PageDate(std::string& date) {
   char text[64];
   std::strftime(text, sizeof text, "%d %B %Y, %H:%M UTC", &utc);
   date = text[0] == '0' ? text + 1 : text;
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  isoDate = text;
   return true;
 }
 
@@ -184,7 +187,7 @@ int Run(int argc, char** argv, pool::Pool& pool) {
   settings.analysis.finalTotal = settings.finalTotal;
 
   pages::PageOptions options{settings.title, {}, settings.finalTotal};
-  if (!PageDate(options.date)) {
+  if (!PageDate(options.date, options.isoDate)) {
     std::cerr << "hooplan-site: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
     return kBadOptions;
   }

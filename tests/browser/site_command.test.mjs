@@ -4,7 +4,7 @@ import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "no
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { copyExample, readPoolJson, runSite, scratchFolder, writeSite } from "./pools.mjs";
+import { PAGE_DATE, copyExample, readPoolJson, runSite, scratchFolder, writeSite } from "./pools.mjs";
 
 const scratch = scratchFolder("site");
 after(() => scratch.remove());
@@ -13,7 +13,7 @@ const CSV_HEADER =
   "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,chance";
 const PLAYER_FIELDS = [
   "number", "nameLine", "name", "guess", "rank", "points", "total", "correct", "maxPossible", "status", "chance",
-  "margin", "winsIf",
+  "margin", "winsIf", "picks",
 ];
 
 // RFC 4180 records: fields split on commas outside quotes, "" a quote inside them.
@@ -56,9 +56,10 @@ describe("the files written", () => {
     const site = writeSite(copyExample("season", scratch.folder, "json"), ["--title", "Season"]);
     const data = readPoolJson(site);
     assert.deepEqual(Object.keys(data), [
-      "title", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "players", "popularity",
+      "title", "date", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "players", "popularity",
     ]);
     assert.equal(data.title, "Season");
+    assert.equal(data.date, new Date(Number(PAGE_DATE) * 1000).toISOString().replace(".000Z", "Z"));
     assert.equal(data.lastRound, 3);
     assert.equal(data.gamesDecided, 56);
     assert.deepEqual(data.weights, [1, 2, 4, 8, 16, 32]);
@@ -77,6 +78,12 @@ describe("the files written", () => {
         assert.ok(Math.abs((next.chance[0] + next.chance[1]) / 2 - player.chance) < 1e-12);
       }
     }
+    // Every pick as the number of the team it names, as the picks file names it.
+    const lines = readFileSync(join(site, "..", "HOOPLAN.DAT"), "latin1").split("\r\n");
+    for (const player of data.players) {
+      const record = lines.slice((player.number - 1) * 64 + 1, player.number * 64);
+      assert.deepEqual(player.picks, record.map((pick) => data.teams.indexOf(pick.replace(/^"|"$/g, "")) + 1));
+    }
     const totals = data.players.map((player) => player.total);
     assert.deepEqual(totals, [...totals].sort((a, b) => b - a));
     const chances = data.players.reduce((sum, player) => sum + player.chance, 0);
@@ -93,8 +100,9 @@ describe("the files written", () => {
   test("standings.csv has the header row and one record per player in the same order", () => {
     const site = writeSite(copyExample("season", scratch.folder, "csv"));
     const text = readFileSync(join(site, "standings.csv"), "utf8");
-    assert.ok(text.startsWith(CSV_HEADER + "\r\n"));
-    const [header, ...records] = parseCsv(text);
+    // A byte-order mark first, so that spreadsheets read it as UTF-8.
+    assert.ok(text.startsWith("\uFEFF" + CSV_HEADER + "\r\n"));
+    const [header, ...records] = parseCsv(text.slice(1));
     assert.equal(header.join(","), CSV_HEADER);
     const data = readPoolJson(site);
     assert.equal(records.length, data.players.length);
@@ -105,7 +113,10 @@ describe("the files written", () => {
         [record[0], record[1], record[2], record[3], record[10], record[13]].map(String),
         [player.rank, player.number, player.name, player.guess ?? "", player.total, player.status].map(String),
       );
-      assert.equal(Number(record[14]), player.chance);
+      // Six significant digits at most, the chance to within half the last.
+      assert.match(record[14], /^(0|0\.0*[1-9]\d{0,5}|1)$|e/);
+      const halfLast = player.chance > 0 ? 0.5 * 10 ** (Math.floor(Math.log10(player.chance)) - 5) : 0;
+      assert.ok(Math.abs(Number(record[14]) - player.chance) <= halfLast * (1 + 1e-9), record[14]);
     });
   });
 
