@@ -94,6 +94,34 @@ TEST(IndexPageTest, SaysHowTheChancesWereFound) {
             std::string::npos);
 }
 
+// "can still win" never stands beside 0 %: a chance below 0.1 % says so; the margin only where there is
+// one; before the first game nobody leads.
+TEST(IndexPageTest, ChancesReadAtAGlance) {
+  const struct {
+    double chance;
+    double margin;
+    analysis::Status status;
+    std::string cell;
+  } cases[] = {
+      {0.125, 0, analysis::Status::kCanStillWin, "<td>12.5 %</tr>"},
+      {0.0004, 0.0002, analysis::Status::kCanStillWin, "<td>&lt; 0.1 %<small> &#177; &lt; 0.1</small></tr>"},
+      {0.0, 0.003, analysis::Status::kCanStillWin, "<td>&lt; 0.1 %<small> &#177; 0.3</small></tr>"},
+      {0.0, 0.03, analysis::Status::kOpen, "<td>0 %<small> &#177; 3</small></tr>"},
+      {0.0, 0, analysis::Status::kEliminated, "<td>0 %</tr>"},
+  };
+  for (const auto& c : cases) {
+    AnalysedPool hand(1);
+    hand.AddPlayer("Ann");
+    hand.analysis.standings[0].chance = c.chance;
+    hand.analysis.standings[0].margin = c.margin;
+    hand.analysis.standings[0].status = c.status;
+    EXPECT_NE(hand.Page().find(c.cell), std::string::npos) << c.cell;
+  }
+  AnalysedPool before(0);
+  before.AddPlayer("Ann");
+  EXPECT_NE(before.Page().find("<dt>Leader</dt><dd>No game decided yet</dd>"), std::string::npos);
+}
+
 TEST(IndexPageTest, HostileNameLinesStayText) {
   AnalysedPool hand(3);
   hand.AddPlayer("</script><script>alert(1)</script> [12]");

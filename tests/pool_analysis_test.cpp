@@ -639,6 +639,23 @@ TEST(PoolAnalysisTest, TotalsOrderAndRanksWithTheTiebreak) {
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(ranks, c.ranks);
   }
+  // Before the first game every player ranks first, the guesses notwithstanding; one game played ranks
+  // them as above.
+  for (const bool played : {false, true}) {
+    pool::Pool before = MakePool(0, kOneToSix, season, {season, oneWrong, season, season, season},
+                                 {"Ann [160]", "Ben [150]", "Cid [145]", "Dot", "\"Eve [155]\""});
+    if (played) {
+      before.played.assign(pool::GamesInRound(1), pool::kNotPlayed);
+      before.played[3] = season[3];
+    }
+    analysis::Options options;
+    options.finalTotal = 150;
+    options.simulations = 0;
+    std::vector<std::uint32_t> ranks;
+    for (const auto& result : analysis::AnalysePool(before, options).standings)
+      ranks.push_back(result.rank);
+    EXPECT_EQ(ranks, played ? cases[1].ranks : std::vector<std::uint32_t>(5, 1)) << played;
+  }
   analysis::Options uncounted;
   uncounted.countOutcomes = false;
   const auto analysed = InFileOrder(analysis::AnalysePool(pool, uncounted));

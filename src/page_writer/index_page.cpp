@@ -50,20 +50,24 @@ ShownPlayer ShowPlayer(const pool::Pool& pool, const analysis::PlayerResult& pla
   return {console::ScreenText(parsed.name), parsed.guess};
 }
 
-// The chance as the page shows it, in percent ("12.5", or "<0.1" for a small one above 0); none when
-// it was not computed.
+// The chance as the page shows it, in percent ("12.5", or "< 0.1" for one below that above 0, and for a
+// player who can still win whom no simulation put first); none when it was not computed.
 std::optional<std::string> ChanceText(const analysis::PlayerResult& player) {
   if (!player.chance)
     return std::nullopt;
   const double percent = *player.chance * kPercent;
-  if (percent > 0 && percent < kSmallestShownPercent / 2)
-    return std::string("<").append(DecimalText(kSmallestShownPercent, 1));
+  if ((percent > 0 || player.status == analysis::Status::kCanStillWin) && percent < kSmallestShownPercent)
+    return std::string("< ").append(DecimalText(kSmallestShownPercent, 1));
   return DecimalText(percent, 1);
 }
 
-// The margin in percent, empty when the chance is exact.
+// The margin in percent, "< 0.1" for a smaller one; empty when the chance is exact.
 std::string MarginText(const analysis::PlayerResult& player) {
-  return player.margin > 0 ? DecimalText(player.margin * kPercent, 1) : std::string();
+  if (player.margin <= 0)
+    return {};
+  if (player.margin * kPercent < kSmallestShownPercent)
+    return std::string("< ").append(DecimalText(kSmallestShownPercent, 1));
+  return DecimalText(player.margin * kPercent, 1);
 }
 
 void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
@@ -75,7 +79,7 @@ void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
   page.Html(*chance).Raw(" %");
   const std::string margin = MarginText(player);
   if (!margin.empty())
-    page.Raw("<small> &#177; ").Raw(margin).Raw("</small>");
+    page.Raw("<small> &#177; ").Html(margin).Raw("</small>");
 }
 
 void Head(PageText& page, const std::string& title) {
@@ -93,10 +97,11 @@ void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
   page.Number(pool::GamesDecided(pool)).Raw(" of ").Number(pool::kGames);
   page.Raw("</dd></div>\n<div><dt>Players</dt><dd>")
       .Number(static_cast<std::int64_t>(analysis.standings.size()));
-  const std::size_t leaders = LeaderCount(analysis);
+  // Before the first game every player ranks first, and none leads.
+  const std::size_t leaders = pool::GamesDecided(pool) > 0 ? LeaderCount(analysis) : 0;
   page.Raw("</dd></div>\n<div><dt>").Raw(leaders > 1 ? "Leaders" : "Leader").Raw("</dt><dd>");
   if (leaders == 0)
-    page.Raw("none yet");
+    page.Raw(analysis.standings.empty() ? "none yet" : "No game decided yet");
   for (std::size_t i = 0; i < std::min(leaders, kMostLeadersNamed); ++i) {
     const analysis::PlayerResult& leader = analysis.standings[i];
     if (i > 0)
@@ -241,8 +246,7 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
   std::vector<Bar> bars;
   for (const analysis::PlayerResult& player : analysis.standings) {
     if (player.chance && *player.chance > 0)
-      bars.push_back(
-          {ShowPlayer(pool, player).name, *player.chance, DecimalText(*player.chance * kPercent, 1) + " %"});
+      bars.push_back({ShowPlayer(pool, player).name, *player.chance, *ChanceText(player) + " %"});
   }
   std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.value > b.value; });
   bars.resize(std::min(bars.size(), kChartedPlayers));

@@ -166,8 +166,10 @@ GuessDistance DistanceOf(const std::optional<std::int64_t>& guess, std::int64_t 
   return {false, *guess >= finalTotal ? a - b : b - a};
 }
 
-// Sorts the results into standings order and gives each its rank.
-void OrderStandings(const pool::Pool& pool, const Options& options, std::vector<PlayerResult>& results) {
+// Sorts the results into standings order and gives each its rank; before the first game is decided every
+// player ranks first, whatever the totals of empty picks and the guesses say.
+void OrderStandings(const pool::Pool& pool, const Options& options, bool anyDecided,
+                    std::vector<PlayerResult>& results) {
   std::vector<GuessDistance> distance;
   if (options.finalTotal) {
     distance.resize(results.size());
@@ -187,7 +189,8 @@ void OrderStandings(const pool::Pool& pool, const Options& options, std::vector<
   });
   for (std::size_t i = 0; i < results.size(); ++i) {
     const bool tied =
-        i > 0 && results[i].total == results[i - 1].total && key(results[i]) == key(results[i - 1]);
+        i > 0 &&
+        (!anyDecided || (results[i].total == results[i - 1].total && key(results[i]) == key(results[i - 1])));
     results[i].rank = tied ? results[i - 1].rank : static_cast<std::uint32_t>(i + 1);
   }
 }
@@ -333,7 +336,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     analysis.ifWinsPlayers = std::move(ifWins.players);
     analysis.ifWins = std::move(ifWins.pieces);
   }
-  OrderStandings(pool, options, results);
+  OrderStandings(pool, options, tournament.firstOpenGame > 0 || tournament.playedGames > 0, results);
   if (tournament.openGames == 0)
     DecideFinal(results);
   analysis.standings = std::move(results);
