@@ -250,7 +250,7 @@
       return;
     }
     showPlayer(indexOfNumber.get(number));
-    if (scroll) document.getElementById("brackets").scrollIntoView();
+    if (scroll) title.scrollIntoView();
   }
 
   if (bracket && players > 0) {

@@ -1,0 +1,122 @@
+// The page on a phone (375x800) and on a desktop (1280x900): the standings' columns that decide the pool
+// on screen without a sideways scroll, names broken between words only, the first screen's rows, and
+// every in-page link landing with its heading below the sticky bar.
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { launchBrowser, openFile } from "./browser.mjs";
+import { SCREENSHOTS, copyExample, makeFolder, readPoolJson, renamePlayers, scratchFolder, writeSite } from "./pools.mjs";
+
+let chromium;
+const scratch = scratchFolder("phone");
+let site;
+before(async () => {
+  chromium = await launchBrowser();
+  // The season with names of a long word among short ones, of one word far too long, and of many words.
+  const pool = copyExample("season", scratch.folder, "season");
+  const players = readPoolJson(writeSite(pool)).players.map((player) => player.number);
+  renamePlayers(pool, {
+    [players[1]]: "Anastasia Featherstonehaugh-Whittingham",
+    [players[2]]: "W".repeat(60),
+    [players[3]]: "Jo de la Cruz y Montoya Ibarra",
+  });
+  site = writeSite(pool);
+});
+after(async () => {
+  await chromium?.close();
+  scratch.remove();
+});
+
+const PHONE = { width: 375, height: 800 };
+const DESKTOP = { width: 1280, height: 900 };
+
+// The bottom of the sticky bar, in the window.
+const barBottom = (page) => page.$eval("nav", (nav) => nav.getBoundingClientRect().bottom);
+
+describe("on a phone", () => {
+  test("the standings show rank, name, total, maximum, status and chance, with no sideways scroll", async () => {
+    const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), PHONE);
+    const shown = await page.$$eval("#standings thead th", (cells) =>
+      cells.filter((cell) => getComputedStyle(cell).display !== "none").map((cell) => {
+        const box = cell.getBoundingClientRect();
+        return { text: cell.textContent, inside: box.left >= 0 && box.right <= window.innerWidth };
+      }),
+    );
+    assert.deepEqual(shown.map((cell) => cell.text), ["Rank", "Player", "Total", "Max possible", "Status", "Chance"]);
+    assert.ok(shown.every((cell) => cell.inside), JSON.stringify(shown));
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.querySelector("#standings").parentElement.scrollWidth]);
+    assert.ok(widths.every((width) => width <= PHONE.width), `widths ${widths}`);
+    makeFolder(SCREENSHOTS);
+    await page.screenshot({ path: join(SCREENSHOTS, "index-375x800.png") });
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+
+  test("names wrap between words; a word too long for the column ends in an ellipsis", async () => {
+    const { page } = await openFile(chromium.browser, join(site, "index.html"), PHONE);
+    const names = await page.$$eval("#standings tbody tr td:nth-child(2) a", (links) =>
+      links.slice(0, 12).map((link) => {
+        const text = link.firstChild;
+        const words = [];
+        // A word ends at a blank or after a hyphen, where a line may break.
+        for (const match of text.data.matchAll(/[^\s-]+-?/g)) {
+          const range = document.createRange();
+          range.setStart(text, match.index);
+          range.setEnd(text, match.index + match[0].length);
+          const lines = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+          words.push({ word: match[0], lines: lines.size, wider: range.getBoundingClientRect().width > link.clientWidth + 1 });
+        }
+        const style = getComputedStyle(link);
+        return { words, cut: style.textOverflow === "ellipsis" && style.overflow === "hidden" };
+      }),
+    );
+    for (const { words, cut } of names) {
+      for (const { word, lines, wider } of words) {
+        assert.equal(lines, 1, `${word} is broken across ${lines} lines`);
+        if (wider) assert.ok(cut, `${word} overflows without an ellipsis`);
+      }
+    }
+    assert.ok(names.some(({ words }) => words.some(({ wider }) => wider)), "a long word is cut");
+    await page.close();
+  });
+
+  test("at least eight rows of the standings stand whole and uncovered on the first screen", async () => {
+    const { page } = await openFile(chromium.browser, join(site, "index.html"), PHONE);
+    const bar = await barBottom(page);
+    const whole = await page.$$eval(
+      "#standings tbody tr",
+      (rows, bar) =>
+        rows.filter((row) => {
+          const box = row.getBoundingClientRect();
+          return box.top >= bar && box.bottom <= window.innerHeight;
+        }).length,
+      bar,
+    );
+    assert.ok(whole >= 8, `${whole} rows`);
+    await page.close();
+  });
+});
+
+describe("landing below the sticky bar", () => {
+  for (const size of [PHONE, DESKTOP]) {
+    test(`at ${size.width}: #player=N and every link of the bar`, async () => {
+      const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), { ...size, hash: "#player=3" });
+      const landed = async (selector) => {
+        const bar = await barBottom(page);
+        return page.$eval(selector, (element, bar) => {
+          const box = element.getBoundingClientRect();
+          return box.top >= bar && box.bottom <= window.innerHeight;
+        }, bar);
+      };
+      assert.match(await page.$eval("#player-title", (title) => title.textContent), /^#3 /);
+      assert.ok(await landed("#player-title"), "#player-title");
+      for (const href of await page.$$eval("nav a", (links) => links.map((link) => link.getAttribute("href")))) {
+        await page.click(`nav a[href="${href}"]`);
+        await page.waitForFunction((href) => location.hash === href, {}, href);
+        assert.ok(await landed(`${href} h2`), href);
+      }
+      assert.deepEqual(faults, []);
+      await page.close();
+    });
+  }
+});
