@@ -66,6 +66,10 @@ void Box(PageText& page, const Slot& place, std::string_view attributes, std::st
   page.Raw(">").Html(name).Raw("</text></g>\n");
 }
 
+// A share as a percentage, and the length of the bar of a value too small to see.
+constexpr double kPercentOfOne = 100;
+constexpr double kShortestBar = 0.5;
+
 // Whether the team in this slot lost its next game, as far as it is decided.
 bool LostNextGame(const pool::Pool& pool, int round, int slot, int team) {
   const std::optional<std::uint8_t> winner = pool::WinnerOf(pool, round + 1, slot / 2 + 1);
@@ -151,12 +155,19 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
 }
 
 void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars) {
+  // The bars are drawn to the highest value shown, which the axis above them names.
+  double highest = 0;
+  for (const Bar& bar : bars)
+    highest = std::max(highest, bar.value);
   page.Raw("<table class=\"bars\" aria-label=\"").Html(label).Raw("\">\n");
+  page.Raw("<thead><tr><td></td><td class=\"axis\"><span>0 %</span><span>");
+  page.Html(DecimalText(highest * kPercentOfOne, 1)).Raw(" %</span></td><td></td></tr></thead>\n");
   for (const Bar& bar : bars) {
     page.Raw("<tr><td>").Html(bar.label).Raw("</td><td class=\"track\"><svg viewBox=\"0 0 100 1\" ");
     page.Raw("preserveAspectRatio=\"none\" aria-hidden=\"true\"><rect width=\"");
-    page.Decimal(std::max(0.5, bar.value * 100), 2).Raw("\" height=\"1\"/></svg></td><td>").Html(bar.figure);
-    page.Raw("</td></tr>\n");
+    const double share = highest > 0 ? bar.value / highest : 0;
+    page.Decimal(std::max(kShortestBar, share * kPercentOfOne), 2).Raw("\" height=\"1\"/></svg></td><td>");
+    page.Html(bar.figure).Raw("</td></tr>\n");
   }
   page.Raw("</table>\n");
 }
@@ -185,7 +196,9 @@ std::int64_t GridStep(std::int64_t span) {
 
 }  // namespace
 
-void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines) {
+void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines,
+                   std::size_t shown) {
+  const auto rest = [shown](std::size_t i) { return i < shown ? "" : " rest"; };
   std::int64_t lowest = 0;
   std::int64_t highest = 1;
   for (const Line& line : lines) {
@@ -205,6 +218,10 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
            plotHeight * static_cast<double>(highest - value) / static_cast<double>(highest - lowest);
   };
 
+  if (lines.size() > shown) {
+    page.Raw("<input type=\"checkbox\" id=\"chart-rest\"><label for=\"chart-rest\">Show the next ");
+    page.Number(static_cast<std::int64_t>(lines.size() - shown)).Raw("</label>\n");
+  }
   page.Raw("<svg class=\"lines-chart\" viewBox=\"0 0 ").Number(kChartWidth).Raw(" ").Number(kChartHeight);
   page.Raw("\" role=\"img\" aria-label=\"").Html(label).Raw("\">\n");
   for (std::int64_t value = lowest; value <= highest; value += step) {
@@ -223,7 +240,8 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
   }
   page.Raw("\n");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    page.Raw("<polyline class=\"series s").Number(static_cast<std::int64_t>(i)).Raw("\" points=\"");
+    page.Raw("<polyline class=\"series s").Number(static_cast<std::int64_t>(i)).Raw(rest(i));
+    page.Raw("\" points=\"");
     for (std::size_t round = 0; round < lines[i].values.size(); ++round) {
       if (round > 0)
         page.Raw(" ");
@@ -233,7 +251,8 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
   }
   page.Raw("</svg>\n<ol class=\"legend\">");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    page.Raw("<li class=\"s").Number(static_cast<std::int64_t>(i)).Raw("\">").Html(lines[i].label);
+    page.Raw("<li class=\"s").Number(static_cast<std::int64_t>(i)).Raw(rest(i)).Raw("\">");
+    page.Html(lines[i].label);
     page.Raw(" <span class=\"figure\">").Number(lines[i].values.back()).Raw("</span></li>");
   }
   page.Raw("</ol>\n");

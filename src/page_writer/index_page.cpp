@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t kMostLeadersNamed = 5;
 constexpr std::size_t kChartedPlayers = 10;
+// The leaders whose points the chart draws at once; the others of the charted on demand.
+constexpr std::size_t kClearlyChartedPlayers = 5;
 constexpr std::size_t kChartedChampions = 10;
 constexpr double kPercent = 100;
 // A chance below this many percent, yet above 0, is shown as below it.
@@ -352,7 +354,9 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
     page.Raw("<p>No round has been played yet.</p>\n</section>\n");
     return;
   }
-  page.Raw("<p>The ten leaders' points after each round played.</p>\n<div class=\"chart\">");
+  page.Raw(
+      "<p>The five leaders' points after each round played; the next five on demand.</p>\n<div "
+      "class=\"chart\">");
   std::vector<Line> lines;
   for (std::size_t i = 0; i < std::min(analysis.standings.size(), kChartedPlayers); ++i) {
     const analysis::PlayerResult& player = analysis.standings[i];
@@ -361,7 +365,7 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       line.values.push_back(line.values.back() + player.points[round - 1]);
     lines.push_back(std::move(line));
   }
-  DrawLineChart(page, "Points after each round of the ten leaders", lines);
+  DrawLineChart(page, "Points after each round of the ten leaders", lines, kClearlyChartedPlayers);
   page.Raw("</div>\n</section>\n");
 }
 

@@ -45,14 +45,16 @@ struct Bar {
   double value = 0;    // 0 to 1, the bar's length
   std::string figure;  // what the bar's end says
 };
-// Horizontal bars in the order given: a table of the labels, the bars and their figures.
+// Horizontal bars in the order given: a table of the labels, the bars and their figures, the bars drawn
+// to the highest value, which an axis above them names.
 void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars);
 
 struct Line {
   std::string label;                 // shown text, UTF-8
   std::vector<std::int64_t> values;  // after round 0, 1, ...
 };
-// Points after each round of up to ten players, with a legend beside the drawing.
-void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines);
+// Points after each round of up to ten players, with a legend beside the drawing: the first `shown`
+// lines at once, the others behind a box to tick.
+void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines, std::size_t shown);
 
 }  // namespace pages

@@ -13,6 +13,8 @@
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  // The rows of the popularity table shown while it is folded.
+  const FOLDED_ROWS = 16;
   // A game of the next round not played yet, in data.played.
   const NOT_PLAYED = "?";
   const STATUS_TEXT = { w: "can still win", e: "eliminated", c: "champion", o: "open" };
@@ -276,6 +278,23 @@
     sortButton.addEventListener("click", () => sortPopularity(column));
   });
   headings[1].setAttribute("aria-sort", "descending");
+
+  // The most-picked teams first, the rest folded until asked for; the style sheet hides the rows past
+  // FOLDED_ROWS of a folded table.
+  if (popularity.tBodies[0].rows.length > FOLDED_ROWS) {
+    popularity.classList.add("folded");
+    const unfold = document.createElement("button");
+    unfold.type = "button";
+    unfold.id = "unfold";
+    unfold.textContent = "Show all " + popularity.tBodies[0].rows.length + " teams";
+    unfold.addEventListener("click", () => {
+      popularity.classList.toggle("folded");
+      unfold.textContent = popularity.classList.contains("folded")
+        ? "Show all " + popularity.tBodies[0].rows.length + " teams"
+        : "Show the " + FOLDED_ROWS + " most picked only";
+    });
+    popularity.parentElement.after(unfold);
+  }
 
   function sortPopularity(column) {
     const heading = headings[column];

@@ -1,6 +1,7 @@
-// The page on a phone (375x800) and on a desktop (1280x900): the standings' columns that decide the pool
-// on screen without a sideways scroll, names broken between words only, the first screen's rows, and
-// every in-page link landing with its heading below the sticky bar.
+// The page read at a glance, on a phone (375x800) and on a desktop (1280x900): the standings' columns
+// that decide the pool on screen without a sideways scroll, names broken between words only, the first
+// screen's rows, every in-page link landing with its heading below the sticky bar, the chance bars drawn
+// to the highest chance, the popularity table folded after 16 teams and the points chart's five leaders.
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -8,7 +9,7 @@ import { launchBrowser, openFile } from "./browser.mjs";
 import { SCREENSHOTS, copyExample, makeFolder, readPoolJson, renamePlayers, scratchFolder, writeSite } from "./pools.mjs";
 
 let chromium;
-const scratch = scratchFolder("phone");
+const scratch = scratchFolder("glance");
 let site;
 before(async () => {
   chromium = await launchBrowser();
@@ -116,6 +117,51 @@ describe("landing below the sticky bar", () => {
         assert.ok(await landed(`${href} h2`), href);
       }
       assert.deepEqual(faults, []);
+      await page.close();
+    });
+  }
+});
+
+describe("the charts", () => {
+  for (const size of [PHONE, DESKTOP]) {
+    test(`at ${size.width}: the chance bars are drawn to the highest chance, which the axis names`, async () => {
+      const { page } = await openFile(chromium.browser, join(site, "index.html"), size);
+      const bars = await page.$$eval("#chances table.bars", ([table]) => ({
+        axis: [...table.querySelectorAll("thead .axis span")].map((span) => span.textContent),
+        widths: [...table.querySelectorAll("tbody rect")].map((rect) => Number(rect.getAttribute("width"))),
+        figures: [...table.querySelectorAll("tbody tr td:last-child")].map((cell) => cell.textContent),
+      }));
+      const highest = Math.max(...readPoolJson(site).players.map((player) => player.chance));
+      assert.deepEqual(bars.axis, ["0 %", `${Math.round(highest * 1000) / 10} %`]);
+      assert.equal(bars.widths[0], 100);
+      assert.equal(bars.figures[0], bars.axis[1]);
+      await page.close();
+    });
+
+    test(`at ${size.width}: the popularity table shows the 16 most picked, the rest on demand`, async () => {
+      const { page } = await openFile(chromium.browser, join(site, "index.html"), size);
+      const visible = () =>
+        page.$$eval("#popularity tbody tr", (rows) => rows.filter((row) => row.getBoundingClientRect().height > 0).length);
+      assert.equal(await visible(), 16);
+      await page.click("#unfold");
+      assert.equal(await visible(), 64);
+      await page.click("#unfold");
+      assert.equal(await visible(), 16);
+      await page.close();
+    });
+
+    test(`at ${size.width}: the points chart draws the five leaders, the next five on demand`, async () => {
+      const { page } = await openFile(chromium.browser, join(site, "index.html"), size);
+      const drawn = () =>
+        page.$$eval("#progress polyline", (lines) => lines.filter((line) => line.getBoundingClientRect().width > 0).length);
+      assert.equal(await drawn(), 5);
+      await page.click("#chart-rest");
+      assert.equal(await drawn(), 10);
+      if (size === PHONE) {
+        await page.click("#chart-rest");
+        await page.$eval("#progress", (section) => section.scrollIntoView());
+        await page.screenshot({ path: join(SCREENSHOTS, "progress-375x800.png") });
+      }
       await page.close();
     });
   }
