@@ -76,17 +76,18 @@ bool LostNextGame(const pool::Pool& pool, int round, int slot, int team) {
   return winner && *winner != team;
 }
 
-void ColumnHeadings(PageText& page) {
+// Each column named for what it holds: the field, then the winners (or a player's picks) of the games of
+// each round.
+void ColumnHeadings(PageText& page, bool withWinners) {
   for (int round = 0; round < kColumnsASide; ++round) {
-    const char* heading = round + 1 == pool::kRounds ? "Final" : nullptr;
     for (const bool right : {false, true}) {
       const int column = right ? 2 * kColumnsASide - 1 - round : round;
       page.Raw("<text class=\"heading\" x=\"").Number(column * kColumnWidth + kBoxWidth / 2);
       page.Raw("\" y=\"14\">");
-      if (heading)
-        page.Raw(heading);
+      if (round == 0)
+        page.Raw("Teams");
       else
-        page.Raw("Round ").Number(round + 1);
+        page.Raw("Round ").Number(round).Raw(withWinners ? " winners" : " picks");
       page.Raw("</text>");
     }
   }
@@ -128,7 +129,7 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
                  std::string_view id, std::string_view label, bool withWinners) {
   page.Raw("<svg id=\"").Raw(id).Raw("\" class=\"bracket\" viewBox=\"0 0 ").Number(kBracketWidth).Raw(" ");
   page.Number(kBracketHeight).Raw("\" role=\"img\" aria-label=\"").Html(label).Raw("\">\n");
-  ColumnHeadings(page);
+  ColumnHeadings(page, withWinners);
   Connectors(page);
   for (int team = 0; team < pool::kTeams; ++team) {
     const bool lost = LostNextGame(pool, 0, team, team);

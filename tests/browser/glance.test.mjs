@@ -166,3 +166,29 @@ describe("the charts", () => {
     });
   }
 });
+
+describe("the brackets", () => {
+  test("a wrong pick shows the team that won there, and the columns are named for what they hold", async () => {
+    const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), { ...DESKTOP, hash: "#player=5" });
+    const seen = await page.evaluate(() => {
+      const winners = new Map();
+      for (const slot of document.querySelectorAll("#results-bracket g[data-round]"))
+        winners.set(slot.dataset.round + "/" + slot.dataset.game, slot.querySelector("text").textContent);
+      const wrong = [...document.querySelectorAll('#player-bracket g[data-mark="wrong"]')].map((slot) => ({
+        shown: slot.querySelector("text.winner")?.textContent,
+        winner: winners.get(slot.dataset.round + "/" + slot.dataset.game),
+      }));
+      const others = document.querySelectorAll('#player-bracket g:not([data-mark="wrong"]) text.winner').length;
+      const headings = (id) => [...document.querySelectorAll(`#${id} text.heading`)].slice(0, 12).map((text) => text.textContent);
+      return { wrong, others, results: headings("results-bracket"), player: headings("player-bracket") };
+    });
+    assert.ok(seen.wrong.length > 0);
+    for (const { shown, winner } of seen.wrong) assert.equal(shown, `won: ${winner}`);
+    assert.equal(seen.others, 0);
+    const named = (what) => ["Teams", "Teams", ...[1, 2, 3, 4, 5].flatMap((round) => [`Round ${round} ${what}`, `Round ${round} ${what}`])];
+    assert.deepEqual(seen.results, named("winners"));
+    assert.deepEqual(seen.player, named("picks"));
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+});

@@ -13,6 +13,8 @@
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  // How far below a slot's box the winner under a wrong pick stands.
+  const WINNER_LINE_DROP = 8;
   // The rows of the popularity table shown while it is folded.
   const FOLDED_ROWS = 16;
   // A game of the next round not played yet, in data.played.
@@ -214,6 +216,31 @@
     return data.teams[teamOf(pick)];
   }
 
+  // The team that won a game, by name.
+  function winnerText(round, game) {
+    const index = gameIndex(round, game);
+    const winner = index < decided ? data.winners[index] : playedWinner(round, game);
+    return data.teams[teamOf(winner)];
+  }
+
+  // Under a wrong pick, the team that did win there; nothing under the others.
+  function showWinner(slot, team) {
+    let line = slot.querySelector("text.winner");
+    if (team === null) {
+      line?.remove();
+      return;
+    }
+    if (!line) {
+      line = document.createElementNS("http://www.w3.org/2000/svg", "text");
+      line.classList.add("winner");
+      line.setAttribute("x", slot.querySelector("text").getAttribute("x"));
+      line.setAttribute("y", slot.querySelector("rect").height.baseVal.value + WINNER_LINE_DROP);
+      slot.append(line);
+    }
+    line.textContent = "won: " + team;
+    fitSlotText(line);
+  }
+
   function markChosenRow() {
     for (const row of body.querySelectorAll("tr.chosen")) row.classList.remove("chosen");
     if (chosen === null) return;
@@ -235,6 +262,7 @@
       const text = slot.querySelector("text");
       text.textContent = pickText(pick);
       fitSlotText(text);
+      showWinner(slot, mark === "wrong" ? winnerText(round, game) : null);
     }
     title.textContent =
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +
