@@ -277,7 +277,11 @@ void PlayerBrackets(PageText& page, const pool::Pool& pool, const analysis::Anal
       "<p class=\"no-js-only\">Each player's bracket is drawn by the page's script: turn JavaScript on to "
       "see "
       "it.</p>\n<p id=\"player-title\" class=\"needs-js\">Click a name in the standings to see that player's "
-      "bracket.</p>\n<p class=\"marks needs-js\"><span class=\"mark correct\">correct</span> <span "
+      "bracket.</p>\n<div id=\"picker\" class=\"tools needs-js\"><label for=\"player-search\">Find a "
+      "bracket</label> <input id=\"player-search\" type=\"search\" autocomplete=\"off\" placeholder=\"name\"> "
+      "<button type=\"button\" id=\"previous-player\">&#8592; Previous</button> <button type=\"button\" "
+      "id=\"next-player\">Next &#8594;</button> <a id=\"player-link\" href=\"#brackets\">Link to this "
+      "bracket</a> <span id=\"picker-note\"></span></div>\n<p class=\"marks needs-js\"><span class=\"mark correct\">correct</span> <span "
       "class=\"mark wrong\">wrong</span> <span class=\"mark dead\">dead: the team is out or cannot reach the "
       "game</span> <span class=\"mark open\">open</span></p>\n<div class=\"wide needs-js\">");
   DrawBracket(page, pool, teams, "player-bracket", "The player's bracket", false);

@@ -192,3 +192,38 @@ describe("the brackets", () => {
     await page.close();
   });
 });
+
+describe("the player picker", () => {
+  for (const size of [PHONE, DESKTOP]) {
+    test(`at ${size.width}: search by name, previous and next, a link by name, one printed page`, async () => {
+      const data = readPoolJson(site);
+      const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), { ...size, hash: "#player=3" });
+      const titleStarts = (number) =>
+        page.waitForFunction((number) => document.getElementById("player-title").textContent.startsWith(`#${number} `), {}, number);
+      const wanted = data.players[6];
+      await page.type("#player-search", wanted.name.slice(2, 9).toUpperCase());
+      await page.keyboard.press("Enter");
+      await titleStarts(wanted.number);
+      assert.equal(await page.evaluate(() => decodeURIComponent(location.hash)), `#player=${wanted.name}`);
+      assert.equal(await page.$eval("#player-link", (link) => link.getAttribute("href")), `#player=${encodeURIComponent(wanted.name)}`);
+      await page.click("#next-player");
+      await titleStarts(data.players[7].number);
+      await page.click("#previous-player");
+      await page.click("#previous-player");
+      await titleStarts(data.players[5].number);
+      // The link by name opens the same bracket in a page of its own.
+      const byName = await openFile(chromium.browser, join(site, "index.html"), { ...size, hash: `#player=${encodeURIComponent(wanted.name)}` });
+      assert.match(await byName.page.$eval("#player-title", (title) => title.textContent), new RegExp(`^#${wanted.number} `));
+      await byName.page.close();
+      await page.emulateMediaType("print");
+      const printed = await page.evaluate(() =>
+        [...document.querySelectorAll("header, main > section")].filter((part) => getComputedStyle(part).display !== "none").map((part) => part.id),
+      );
+      assert.deepEqual(printed, ["brackets"]);
+      const pdf = Buffer.from(await page.pdf({ format: "A4" })).toString("latin1");
+      assert.equal(pdf.match(/\/Type\s*\/Page[^s]/g).length, 1);
+      assert.deepEqual(faults, []);
+      await page.close();
+    });
+  }
+});

@@ -268,25 +268,77 @@
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +
       counts.correct + " correct and " + counts.wrong + " wrong, " + counts.open + " open and " + counts.dead +
       " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i);
+    if (playerLink) playerLink.href = addressOf(i);
+    document.getElementById("previous-player").disabled = i === 0;
+    document.getElementById("next-player").disabled = i === players - 1;
     markChosenRow();
   }
 
+  // The player an address names: #player=N by the number, or #player=NAME by the name, in any case.
+  function playerOfAddress(wanted) {
+    if (/^\d+$/.test(wanted)) return indexOfNumber.get(Number(wanted));
+    const lower = wanted.toLowerCase();
+    const found = data.name.findIndex((name) => name.toLowerCase() === lower);
+    return found < 0 ? undefined : found;
+  }
+
+  // The address of a player's bracket: by name where no other player of the page has that name.
+  function addressOf(i) {
+    const lower = data.name[i].toLowerCase();
+    const unique = data.name[i] !== "" && !/^\d+$/.test(data.name[i]) &&
+      data.name.filter((name) => name.toLowerCase() === lower).length === 1;
+    return "#player=" + (unique ? encodeURIComponent(data.name[i]) : data.number[i]);
+  }
+
   function showFromAddress(scroll) {
-    const found = /^#player=(\d+)$/.exec(location.hash);
+    const found = /^#player=(.+)$/.exec(location.hash);
     if (!found || !bracket) return;
-    const number = Number(found[1]);
-    if (!indexOfNumber.has(number)) {
-      title.textContent = "There is no player number " + number + " on this page.";
+    let wanted = found[1];
+    try {
+      wanted = decodeURIComponent(wanted);
+    } catch {
+      // not an encoded name: taken as it stands
+    }
+    const i = playerOfAddress(wanted);
+    if (i === undefined) {
+      title.textContent = /^\d+$/.test(wanted)
+        ? "There is no player number " + wanted + " on this page."
+        : "There is no player named " + wanted + " on this page.";
       return;
     }
-    showPlayer(indexOfNumber.get(number));
+    showPlayer(i);
     if (scroll) title.scrollIntoView();
+  }
+
+  // ---- The player picker of the brackets ----
+
+  const pickerSearch = document.getElementById("player-search");
+  const pickerNote = document.getElementById("picker-note");
+  const playerLink = document.getElementById("player-link");
+  const goTo = (i) => {
+    location.hash = addressOf(i);
+  };
+  if (pickerSearch && players > 0) {
+    document.getElementById("previous-player").addEventListener("click", () => goTo(Math.max(0, (chosen ?? 0) - 1)));
+    document.getElementById("next-player").addEventListener("click", () => goTo(Math.min(players - 1, (chosen ?? -1) + 1)));
+    pickerSearch.addEventListener("change", () => {
+      const wanted = pickerSearch.value.trim().toLowerCase();
+      if (wanted === "") return;
+      const exact = data.name.findIndex((name) => name.toLowerCase() === wanted);
+      const found = exact >= 0 ? exact : data.name.findIndex((name) => name.toLowerCase().includes(wanted));
+      pickerNote.textContent = found < 0 ? "No player's name contains that." : "";
+      if (found >= 0) goTo(found);
+    });
   }
 
   if (bracket && players > 0) {
     if (/^#player=/.test(location.hash)) showFromAddress(true);
     else showPlayer(0);
     window.addEventListener("hashchange", () => showFromAddress(true));
+    document.documentElement.classList.toggle("player-view", /^#player=/.test(location.hash));
+    window.addEventListener("hashchange", () =>
+      document.documentElement.classList.toggle("player-view", /^#player=/.test(location.hash)),
+    );
     // A second click on the name already shown changes no address; it still goes to the bracket.
     document.addEventListener("click", (event) => {
       const link = event.target.closest('a[href^="#player="]');
