@@ -227,3 +227,38 @@ describe("the player picker", () => {
     });
   }
 });
+
+describe("the brackets on a phone", () => {
+  test("show two columns at a time, text of 12 pixels or more, with buttons to step through them", async () => {
+    const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), { ...PHONE, hash: "#player=5" });
+    const view = () =>
+      page.$eval("#player-bracket", (drawing) => {
+        const steps = drawing.parentElement.previousElementSibling;
+        const sizes = [...drawing.querySelectorAll(".slot text")]
+          .map((text) => text.getBoundingClientRect())
+          .filter((box) => box.width > 0 && box.left >= 0 && box.right <= window.innerWidth)
+          .map((box) => box.height);
+        return {
+          label: steps.querySelector("span").textContent,
+          smallest: Math.min(...sizes),
+          pageWidth: document.documentElement.scrollWidth,
+        };
+      });
+    const seen = [await view()];
+    for (let step = 0; step < 10; ++step) {
+      await page.$eval("#player-bracket", (drawing) => drawing.parentElement.previousElementSibling.lastElementChild.click());
+      seen.push(await view());
+    }
+    assert.equal(seen[0].label, "Teams \u2192 Round 1 picks");
+    assert.equal(seen[5].label, "Round 5 picks \u2192 Round 5 picks");
+    assert.equal(seen[10].label, "Round 1 picks \u2192 Teams");
+    for (const { label, smallest, pageWidth } of seen) {
+      assert.ok(smallest >= 12, `${label}: text ${smallest} pixels high`);
+      assert.ok(pageWidth <= PHONE.width, `${label}: the page is ${pageWidth} pixels wide`);
+    }
+    assert.ok(await page.$eval("#player-bracket", (drawing) => drawing.parentElement.previousElementSibling.lastElementChild.disabled));
+    await page.screenshot({ path: join(SCREENSHOTS, "bracket-375x800.png") });
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+});

@@ -13,6 +13,10 @@
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  // The screens on which the page takes the layout of a phone, as the style sheet does, and how many
+  // columns of a bracket it then shows at once.
+  const PHONE_WIDTH = "screen and (max-width: 600px)";
+  const STEP_COLUMNS = 2;
   // How far below a slot's box the winner under a wrong pick stands.
   const WINNER_LINE_DROP = 8;
   // The rows of the popularity table shown while it is folded.
@@ -154,6 +158,49 @@
     }
   }
   for (const text of document.querySelectorAll("svg.bracket .slot text")) fitSlotText(text);
+
+  // On a phone each drawing shows two of its columns at a time, a round and the one after it, large
+  // enough to read, with buttons to step through the columns.
+  const phone = window.matchMedia(PHONE_WIDTH);
+  for (const drawing of document.querySelectorAll("svg.bracket")) {
+    const whole = drawing.getAttribute("viewBox");
+    const [, , width, height] = whole.split(" ").map(Number);
+    const columnWidth = width / (2 * ROUNDS);
+    const headings = [...drawing.querySelectorAll("text.heading")];
+    const headingAt = (column) =>
+      headings.find((heading) => Math.floor(Number(heading.getAttribute("x")) / columnWidth) === column);
+    const steps = document.createElement("div");
+    steps.className = "bracket-steps";
+    let first = 0;
+    const label = document.createElement("span");
+    const show = () => {
+      if (!phone.matches) {
+        drawing.setAttribute("viewBox", whole);
+        return;
+      }
+      drawing.setAttribute("viewBox", first * columnWidth + " 0 " + STEP_COLUMNS * columnWidth + " " + height);
+      label.textContent = headingAt(first).textContent + " \u2192 " + headingAt(first + 1).textContent;
+      back.disabled = first === 0;
+      forward.disabled = first + STEP_COLUMNS >= 2 * ROUNDS;
+    };
+    const back = button("\u2190", true, () => {
+      first -= 1;
+      show();
+    });
+    const forward = button("\u2192", true, () => {
+      first += 1;
+      show();
+    });
+    back.setAttribute("aria-label", "Columns to the left");
+    forward.setAttribute("aria-label", "Columns to the right");
+    steps.append(back, label, forward);
+    drawing.parentElement.before(steps);
+    phone.addEventListener("change", show);
+    // A printed bracket is the whole drawing, on one page.
+    window.addEventListener("beforeprint", () => drawing.setAttribute("viewBox", whole));
+    window.addEventListener("afterprint", show);
+    show();
+  }
 
   // ---- A player's bracket ----
 
