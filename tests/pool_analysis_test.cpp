@@ -721,3 +721,40 @@ TEST(PlayerNameTest, TheGuessComesOffTheEndOfTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rival the page names for an eliminated player ends above the player in every outcome, and only such
+// players, whose maximum is above the leader's total, get one.
+TEST(PoolAnalysisTest, TheRivalWhoStaysAheadEndsAboveInEveryOutcome) {
+  std::mt19937_64 random(47);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 60; ++p)
+    brackets.push_back(BracketOf(random()));
+  const pool::Pool pool = MakePool(3, kOneToSix, season, brackets);
+  const analysis::Analysis analysed = analysis::AnalysePool(pool, {});
+  const auto results = InFileOrder(analysed);
+  ASSERT_FALSE(analysed.staysAhead.empty());
+  const int firstOpen = pool::GameIndex(4, 1);
+  const int open = pool::kGames - firstOpen;
+  for (const auto& [player, rival] : analysed.staysAhead) {
+    EXPECT_EQ(results[player].status, Status::kEliminated);
+    EXPECT_GT(results[player].maxPossible, analysed.standings.front().total);
+    for (std::uint64_t outcome = 0; outcome < (std::uint64_t{1} << open); ++outcome) {
+      Winners winners = season;
+      std::array<std::int32_t, 2> finals{results[player].total, results[rival].total};
+      for (int i = 0; i < open; ++i) {
+        const int game = firstOpen + i;
+        winners[game] = Teams(winners, game)[(outcome >> i) & 1];
+        for (int k = 0; k < 2; ++k) {
+          if (pool.picks[game][k == 0 ? player : rival] == winners[game])
+            finals[k] += kOneToSix[RoundOf(game) - 1];
+        }
+      }
+      ASSERT_GT(finals[1], finals[0]) << player << " " << rival << " " << outcome;
+    }
+  }
+}
+
+}  // namespace

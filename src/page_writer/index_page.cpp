@@ -3,6 +3,7 @@
 // player's bracket from the data block at the end of the page.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -126,14 +127,31 @@ void Navigation(PageText& page) {
       "<a href=\"#progress\">Progress</a></nav>\n<main>\n");
 }
 
+// Why an eliminated player whose maximum possible is above the leader's total is out: the rival who stays
+// ahead in every outcome, or that no outcome puts the player first; none for the other players.
+std::optional<std::string> OutReason(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                     const analysis::PlayerResult& player) {
+  if (player.status != analysis::Status::kEliminated || analysis.standings.empty() ||
+      player.maxPossible <= analysis.standings.front().total)
+    return std::nullopt;
+  const auto& pairs = analysis.staysAhead;
+  const auto found = std::lower_bound(
+      pairs.begin(), pairs.end(), player.number - 1,
+      [](const std::array<std::uint32_t, 2>& pair, std::uint32_t number) { return pair[0] < number; });
+  if (found == pairs.end() || (*found)[0] != player.number - 1)
+    return std::string("no outcome puts this player first");
+  const analysis::PlayerName rival = analysis::ParsePlayerName(pool::NameLine(pool, (*found)[1]));
+  return console::ScreenText(rival.name) + " stays ahead in every outcome";
+}
+
 void WinsIf(PageText& page, const std::array<std::string, pool::kTeams>& teams,
             const analysis::WinningOutcome& outcome) {
   page.Raw("<small>wins if ").Html(teams[outcome.champion]).Raw(" beats ").Html(teams[outcome.runnerUp]);
   page.Raw(" in the final</small>");
 }
 
-void StandingsRow(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
-                  const analysis::PlayerResult& player) {
+void StandingsRow(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+                  const std::array<std::string, pool::kTeams>& teams, const analysis::PlayerResult& player) {
   const ShownPlayer shown = ShowPlayer(pool, player);
   page.Raw("<tr data-number=\"").Number(player.number).Raw("\"><td>").Number(player.rank);
   page.Raw("<td><a href=\"#player=").Number(player.number).Raw("\">").Html(shown.name).Raw("</a><td>");
@@ -145,7 +163,10 @@ void StandingsRow(PageText& page, const pool::Pool& pool, const std::array<std::
   page.Number(player.maxPossible)
       .Raw("<td class=\"")
       .Raw(std::string(1, StatusCode(player.status)))
-      .Raw("\">");
+      .Raw("\"");
+  if (const std::optional<std::string> reason = OutReason(pool, analysis, player))
+    page.Raw(" title=\"").Html(*reason).Raw("\"");
+  page.Raw(">");
   page.Raw(analysis::StatusText(player.status));
   if (player.status == analysis::Status::kCanStillWin && player.winsIf)
     WinsIf(page, teams, *player.winsIf);
@@ -177,7 +198,7 @@ void Standings(PageText& page, const pool::Pool& pool, const analysis::Analysis&
       "<th>Total</th><th>Correct</th><th>Max "
       "possible</th><th>Status</th><th>Chance</th></tr></thead>\n<tbody>\n");
   for (std::size_t i = 0; i < std::min(shown, kRowsInHtml); ++i)
-    StandingsRow(page, pool, teams, analysis.standings[i]);
+    StandingsRow(page, pool, analysis, teams, analysis.standings[i]);
   page.Raw("</tbody>\n</table></div>\n");
   if (players == 0)
     page.Raw("<p>No players yet.</p>\n");
@@ -278,10 +299,12 @@ void PlayerBrackets(PageText& page, const pool::Pool& pool, const analysis::Anal
       "see "
       "it.</p>\n<p id=\"player-title\" class=\"needs-js\">Click a name in the standings to see that player's "
       "bracket.</p>\n<div id=\"picker\" class=\"tools needs-js\"><label for=\"player-search\">Find a "
-      "bracket</label> <input id=\"player-search\" type=\"search\" autocomplete=\"off\" placeholder=\"name\"> "
+      "bracket</label> <input id=\"player-search\" type=\"search\" autocomplete=\"off\" "
+      "placeholder=\"name\"> "
       "<button type=\"button\" id=\"previous-player\">&#8592; Previous</button> <button type=\"button\" "
       "id=\"next-player\">Next &#8594;</button> <a id=\"player-link\" href=\"#brackets\">Link to this "
-      "bracket</a> <span id=\"picker-note\"></span></div>\n<p class=\"marks needs-js\"><span class=\"mark correct\">correct</span> <span "
+      "bracket</a> <span id=\"picker-note\"></span></div>\n<p class=\"marks needs-js\"><span class=\"mark "
+      "correct\">correct</span> <span "
       "class=\"mark wrong\">wrong</span> <span class=\"mark dead\">dead: the team is out or cannot reach the "
       "game</span> <span class=\"mark open\">open</span></p>\n<div class=\"wide needs-js\">");
   DrawBracket(page, pool, teams, "player-bracket", "The player's bracket", false);
@@ -431,6 +454,15 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       page.Raw("null");
   });
   list("margin", [&page](const analysis::PlayerResult& p) { page.Json(MarginText(p)); });
+  page.Raw(",\n\"reasons\":{");
+  bool firstReason = true;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (const std::optional<std::string> reason = OutReason(pool, analysis, players[i])) {
+      page.Raw(firstReason ? "\"" : ",\"").Number(static_cast<std::int64_t>(i)).Raw("\":").Json(*reason);
+      firstReason = false;
+    }
+  }
+  page.Raw("}");
   characters("status",
              [](const analysis::PlayerResult& p, std::string& text) { text += StatusCode(p.status); });
   characters("winsIf", [](const analysis::PlayerResult& p, std::string& text) {

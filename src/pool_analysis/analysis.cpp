@@ -269,6 +269,68 @@ void TakePlayedAsDecided(const Tournament& tournament, Analysis& analysis, std::
   }
 }
 
+// The rivals whose staying ahead the page gives as the reason an eliminated player is out.
+constexpr std::size_t kRivalsTried = 16;
+
+// For every eliminated player whose maximum possible is above the leader's total, a rival among the
+// leaders by points of the games decided who ends above the player in every outcome: the rival's lead
+// stays above 0 even when every undecided game that the player's pick can still win goes to that pick
+// and the rival's differs. Without negative weights undecided only.
+std::vector<std::array<std::uint32_t, 2>> FindRivalsAhead(const pool::Pool& pool,
+                                                          const Tournament& tournament,
+                                                          const std::vector<PlayerResult>& results) {
+  std::vector<std::array<std::uint32_t, 2>> found;
+  if (results.empty() || tournament.openGames == 0 ||
+      std::any_of(tournament.weight.begin() + tournament.firstOpenGame, tournament.weight.end(),
+                  [](std::int16_t weight) { return weight < 0; }))
+    return found;
+  // The points that no outcome changes: those of the games decided and played.
+  const auto fixed = [&](std::size_t player) {
+    const PlayerResult& result = results[player];
+    std::int32_t points = 0;
+    for (int round = 1; round <= tournament.lastRound; ++round)
+      points += result.points[round - 1];
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      if (tournament.played[game] && pool.picks[game][player] == tournament.pickOf[tournament.winner[game]])
+        points += tournament.weight[game];
+    }
+    return points;
+  };
+  std::int32_t leaderTotal = std::numeric_limits<std::int32_t>::min();
+  for (const PlayerResult& result : results)
+    leaderTotal = std::max(leaderTotal, result.total);
+  std::vector<std::uint32_t> rivals(results.size());
+  std::vector<std::int32_t> points(results.size());
+  for (std::uint32_t player = 0; player < results.size(); ++player) {
+    rivals[player] = player;
+    points[player] = fixed(player);
+  }
+  const std::size_t tried = std::min(rivals.size(), kRivalsTried);
+  std::partial_sort(rivals.begin(), rivals.begin() + static_cast<std::ptrdiff_t>(tried), rivals.end(),
+                    [&](std::uint32_t a, std::uint32_t b) {
+                      return points[a] != points[b] ? points[a] > points[b] : a < b;
+                    });
+  rivals.resize(tried);
+  for (std::uint32_t player = 0; player < results.size(); ++player) {
+    if (results[player].status != Status::kEliminated || results[player].maxPossible <= leaderTotal)
+      continue;
+    for (const std::uint32_t rival : rivals) {
+      std::int32_t lead = points[rival] - points[player];
+      for (int game = tournament.firstOpenGame; game < pool::kGames && lead > 0; ++game) {
+        const std::uint8_t own = pool.picks[game][player];
+        if (!tournament.played[game] && own != pool.picks[game][rival] &&
+            tournament.live[game - tournament.firstOpenGame][own])
+          lead -= tournament.weight[game];
+      }
+      if (lead > 0) {
+        found.push_back({player, rival});
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 // Once every game is decided the players ranked first are the champions and share the chance.
 void DecideFinal(std::vector<PlayerResult>& standings) {
   std::size_t champions = 0;
@@ -336,6 +398,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     analysis.ifWinsPlayers = std::move(ifWins.players);
     analysis.ifWins = std::move(ifWins.pieces);
   }
+  analysis.staysAhead = FindRivalsAhead(pool, tournament, results);
   OrderStandings(pool, options, tournament.firstOpenGame > 0 || tournament.playedGames > 0, results);
   if (tournament.openGames == 0)
     DecideFinal(results);

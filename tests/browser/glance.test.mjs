@@ -262,3 +262,27 @@ describe("the brackets on a phone", () => {
     await page.close();
   });
 });
+
+describe("why a player is out", () => {
+  test("an eliminated player with a maximum above the leader's total has the reason on the row and in the view", async () => {
+    const data = readPoolJson(site);
+    const leader = data.players[0].total;
+    const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), DESKTOP);
+    const rows = await page.$$eval("#standings tbody tr", (rows) =>
+      rows.map((row) => ({ number: Number(row.dataset.number), reason: row.cells[12].title })),
+    );
+    for (const { number, reason } of rows) {
+      const player = data.players.find((candidate) => candidate.number === number);
+      const due = player.status === "eliminated" && player.maxPossible > leader;
+      assert.equal(reason !== "", due, `player ${number}`);
+      if (due) assert.match(reason, /^(.+ stays ahead in every outcome|no outcome puts this player first)$/);
+    }
+    const out = rows.find(({ reason }) => reason !== "");
+    assert.ok(out, "an eliminated player with a high maximum");
+    await page.goto(page.url().split("#")[0] + `#player=${out.number}`);
+    await page.waitForFunction((number) => document.getElementById("player-title").textContent.startsWith(`#${number} `), {}, out.number);
+    assert.ok((await page.$eval("#player-title", (title) => title.textContent)).endsWith(`eliminated: ${out.reason}`));
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+});

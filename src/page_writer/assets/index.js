@@ -66,7 +66,9 @@
     if (data.guess[i] !== null) html += data.guess[i];
     for (let round = 0; round < ROUNDS; ++round) html += "<td>" + data.points[i * ROUNDS + round];
     html += "<td>" + data.total[i] + "<td>" + data.correct[i] + "<td>" + data.max[i];
-    html += '<td class="' + status + '">' + STATUS_TEXT[status];
+    const reason = data.reasons[i];
+    html += '<td class="' + status + '"' + (reason === undefined ? "" : ' title="' + escapeHtml(reason) + '"') + ">";
+    html += STATUS_TEXT[status];
     const winsIf = winsIfText(i);
     if (winsIf !== "") html += "<small>" + escapeHtml(winsIf.slice(2)) + "</small>";
     return html + "<td>" + chanceHtml(i) + "</tr>";
@@ -314,7 +316,8 @@
     title.textContent =
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +
       counts.correct + " correct and " + counts.wrong + " wrong, " + counts.open + " open and " + counts.dead +
-      " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i);
+      " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i) +
+      (data.reasons[i] === undefined ? "" : ": " + data.reasons[i]);
     if (playerLink) playerLink.href = addressOf(i);
     document.getElementById("previous-player").disabled = i === 0;
     document.getElementById("next-player").disabled = i === players - 1;
