@@ -299,27 +299,37 @@ std::vector<std::array<std::uint32_t, 2>> FindRivalsAhead(const pool::Pool& pool
   std::int32_t leaderTotal = std::numeric_limits<std::int32_t>::min();
   for (const PlayerResult& result : results)
     leaderTotal = std::max(leaderTotal, result.total);
-  std::vector<std::uint32_t> rivals(results.size());
-  std::vector<std::int32_t> points(results.size());
+  const auto due = [&](std::size_t player) {
+    return results[player].status == Status::kEliminated && results[player].maxPossible > leaderTotal;
+  };
+  bool anyDue = false;
+  for (std::size_t player = 0; player < results.size() && !anyDue; ++player)
+    anyDue = due(player);
+  if (!anyDue)
+    return found;
+  // The leaders by those points, best first, kept in a short list as the players go by.
+  std::vector<std::pair<std::int32_t, std::uint32_t>> leaders;
   for (std::uint32_t player = 0; player < results.size(); ++player) {
-    rivals[player] = player;
-    points[player] = fixed(player);
+    const std::pair<std::int32_t, std::uint32_t> entry{fixed(player), player};
+    const auto at = std::lower_bound(leaders.begin(), leaders.end(), entry, [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    if (static_cast<std::size_t>(at - leaders.begin()) < kRivalsTried) {
+      leaders.insert(at, entry);
+      if (leaders.size() > kRivalsTried)
+        leaders.pop_back();
+    }
   }
-  const std::size_t tried = std::min(rivals.size(), kRivalsTried);
-  std::partial_sort(rivals.begin(), rivals.begin() + static_cast<std::ptrdiff_t>(tried), rivals.end(),
-                    [&](std::uint32_t a, std::uint32_t b) {
-                      return points[a] != points[b] ? points[a] > points[b] : a < b;
-                    });
-  rivals.resize(tried);
   for (std::uint32_t player = 0; player < results.size(); ++player) {
-    if (results[player].status != Status::kEliminated || results[player].maxPossible <= leaderTotal)
+    if (!due(player))
       continue;
-    for (const std::uint32_t rival : rivals) {
-      std::int32_t lead = points[rival] - points[player];
+    const std::int32_t own = fixed(player);
+    for (const auto& [points, rival] : leaders) {
+      std::int32_t lead = points - own;
       for (int game = tournament.firstOpenGame; game < pool::kGames && lead > 0; ++game) {
-        const std::uint8_t own = pool.picks[game][player];
-        if (!tournament.played[game] && own != pool.picks[game][rival] &&
-            tournament.live[game - tournament.firstOpenGame][own])
+        const std::uint8_t pick = pool.picks[game][player];
+        if (!tournament.played[game] && pick != pool.picks[game][rival] &&
+            tournament.live[game - tournament.firstOpenGame][pick])
           lead -= tournament.weight[game];
       }
       if (lead > 0) {
