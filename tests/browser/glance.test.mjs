@@ -281,7 +281,9 @@ describe("why a player is out", () => {
     assert.ok(out, "an eliminated player with a high maximum");
     await page.goto(page.url().split("#")[0] + `#player=${out.number}`);
     await page.waitForFunction((number) => document.getElementById("player-title").textContent.startsWith(`#${number} `), {}, out.number);
-    assert.ok((await page.$eval("#player-title", (title) => title.textContent)).endsWith(`eliminated: ${out.reason}`));
+    // The reason stands right after the status, before the record's fingerprint.
+    const title = await page.$eval("#player-title", (title) => title.textContent);
+    assert.ok(title.includes(`eliminated: ${out.reason}; fingerprint `), title);
     assert.deepEqual(faults, []);
     await page.close();
   });
