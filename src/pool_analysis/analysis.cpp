@@ -457,12 +457,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
         simulatePlaces = true;
       }
       std::string searchNotice;
-      // The walk against rivals scores an outcome's winner by its team number, which the picks of a played
-      // game's winner do not name when its loser stands in its place: with games played, each player's
-      // best outcome is tried, as for a field with a name twice.
-      Tournament searched = tournament;
-      searched.distinctTeams = searched.distinctTeams && tournament.playedGames == 0;
-      detail::SearchOutcomes(searched, pool, candidates, results, searchNotice);
+      detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
     }
