@@ -121,6 +121,34 @@ TEST(IndexPageTest, SaysWhichSeedsOrRatingsTheChancesComeFrom) {
   EXPECT_NE(out.str().find("\"model\":\"ratings\",\"ratings\":[1800,1234.5,1728,"), std::string::npos);
 }
 
+// "can still win" never stands beside 0 %: a chance below 0.1 % says so; the margin only where there is
+// one; before the first game nobody leads.
+TEST(IndexPageTest, ChancesReadAtAGlance) {
+  const struct {
+    double chance;
+    double margin;
+    analysis::Status status;
+    std::string cell;
+  } cases[] = {
+      {0.125, 0, analysis::Status::kCanStillWin, "<td>12.5 %</tr>"},
+      {0.0004, 0.0002, analysis::Status::kCanStillWin, "<td>&lt; 0.1 %<small> &#177; &lt; 0.1</small></tr>"},
+      {0.0, 0.003, analysis::Status::kCanStillWin, "<td>&lt; 0.1 %<small> &#177; 0.3</small></tr>"},
+      {0.0, 0.03, analysis::Status::kOpen, "<td>0 %<small> &#177; 3</small></tr>"},
+      {0.0, 0, analysis::Status::kEliminated, "<td>0 %</tr>"},
+  };
+  for (const auto& c : cases) {
+    AnalysedPool hand(1);
+    hand.AddPlayer("Ann");
+    hand.analysis.standings[0].chance = c.chance;
+    hand.analysis.standings[0].margin = c.margin;
+    hand.analysis.standings[0].status = c.status;
+    EXPECT_NE(hand.Page().find(c.cell), std::string::npos) << c.cell;
+  }
+  AnalysedPool before(0);
+  before.AddPlayer("Ann");
+  EXPECT_NE(before.Page().find("<dt>Leader</dt><dd>No game decided yet</dd>"), std::string::npos);
+}
+
 TEST(IndexPageTest, HostileNameLinesStayText) {
   AnalysedPool hand(3);
   hand.AddPlayer("</script><script>alert(1)</script> [12]");
@@ -143,19 +171,27 @@ TEST(IndexPageTest, HostileNameLinesStayText) {
 TEST(IndexPageTest, StatesWhereTheTournamentStands) {
   const struct {
     int lastRound;
+    int played;  // games of the next round played, the first ones
     std::string stage;
     std::string decided;
   } cases[] = {
-      {0, "Before the tournament", "0 of 63"},
-      {3, "After round 3 of 6", "56 of 63"},
-      {6, "Final", "63 of 63"},
+      {0, 0, "Before the tournament", "0 of 63"},
+      {0, 1, "Round 1 in progress: 1 of 32 games played", "1 of 63"},
+      {3, 0, "After round 3 of 6", "56 of 63"},
+      {1, 5, "Round 2 in progress: 5 of 16 games played", "37 of 63"},
+      {6, 0, "Final", "63 of 63"},
   };
   for (const auto& c : cases) {
     AnalysedPool hand(c.lastRound);
+    if (c.played > 0) {
+      hand.pool.played.assign(pool::GamesInRound(c.lastRound + 1), pool::kNotPlayed);
+      for (int game = 0; game < c.played; ++game)
+        hand.pool.played[game] = BracketOf(kFavourites)[pool::GameIndex(c.lastRound + 1, game + 1)];
+    }
     hand.AddPlayer("Ann [3]");
     const std::string page = hand.Page();
-    EXPECT_NE(page.find("<p class=\"stage\">" + c.stage + "</p>"), std::string::npos) << c.lastRound;
-    EXPECT_NE(page.find("<dd>" + c.decided + "</dd>"), std::string::npos) << c.lastRound;
+    EXPECT_NE(page.find("<p class=\"stage\">" + c.stage + "</p>"), std::string::npos) << c.stage;
+    EXPECT_NE(page.find("<dd>" + c.decided + "</dd>"), std::string::npos) << c.stage;
   }
 }
 
@@ -206,10 +242,12 @@ TEST(DataFilesTest, PoolJsonSaysWhatEachNextGameDoesForPlayersWithAChance) {
   pages::WritePoolJson(out, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
   const std::string json = out.str();
   const std::string team = "\"" + hand.pool.teams[0] + "\",\"" + hand.pool.teams[2] + "\"";
-  EXPECT_NE(json.find("\"runnerUp\":\"" + hand.pool.teams[32] +
-                      "\"},\"ifWins\":[{\"round\":2,\"game\":1,\"teams\":[" + team +
-                      "],\"chance\":[0.75,0.25],\"margin\":[0,0]},{\"round\":2,\"game\":2,"),
-            std::string::npos);
+  const std::size_t picks = json.find("\"runnerUp\":\"" + hand.pool.teams[32] + "\"},\"picks\":[1,3,");
+  ASSERT_NE(picks, std::string::npos);
+  EXPECT_EQ(json.find("],\"ifWins\":[{\"round\":2,\"game\":1,\"teams\":[" + team +
+                          "],\"chance\":[0.75,0.25],\"margin\":[0,0]},{\"round\":2,\"game\":2,",
+                      picks),
+            json.find("]", picks + 1));
   EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}],\"places\":"), std::string::npos);
   // One row for Ann; none for Ben, who has none, nor for Cid, whose chance is 0.
   std::size_t rows = 0;
@@ -227,12 +265,40 @@ TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {
   hand.analysis.standings[1].status = analysis::Status::kOpen;
   std::ostringstream out;
   pages::WriteStandingsCsv(out, hand.pool, hand.analysis, {});
-  EXPECT_EQ(
-      out.str(),
-      "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
-      "chance,expected_winnings\r\n"
-      "1,1,\"Smith, Jo\",141,0,0,0,0,0,0,0,0,0,can still win,0.5,\r\n"
-      "1,2,\"Quote \"\" inside\",,0,0,0,0,0,0,0,0,0,open,,\r\n");
+  EXPECT_EQ(out.str(),
+            "\xEF\xBB\xBFrank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,"
+            "max_possible,status,chance,expected_winnings\r\n"
+            "1,1,\"Smith, Jo\",141,0,0,0,0,0,0,0,0,0,can still win,0.5,\r\n"
+            "1,2,\"Quote \"\" inside\",,0,0,0,0,0,0,0,0,0,open,,\r\n");
+}
+
+// A name that a spreadsheet would run as a formula gets a quote in front; a chance keeps six significant
+// digits.
+TEST(DataFilesTest, StandingsCsvNamesStayTextAndChancesKeepSixDigits) {
+  const struct {
+    std::string nameLine;
+    double chance;
+    std::string name;  // the name and guess fields
+    std::string chanceField;
+  } cases[] = {
+      {"=HYPERLINK(\"x\") [12]", 0.08917500000000002, "\"'=HYPERLINK(\"\"x\"\")\",12", "0.089175"},
+      {"+1 555", 1.0 / 3, "'+1 555,", "0.333333"},
+      {"-Ann", 1, "'-Ann,", "1"},
+      {"@Ben", 0, "'@Ben,", "0"},
+      {"Cid = Dee", 2.5e-7, "Cid = Dee,", "2.5e-07"},
+      {"\"=Eve\"", 0.1234567, "'=Eve,", "0.123457"},
+  };
+  for (const auto& c : cases) {
+    AnalysedPool hand(1);
+    hand.AddPlayer(c.nameLine);
+    hand.analysis.standings[0].chance = c.chance;
+    std::ostringstream out;
+    pages::WriteStandingsCsv(out, hand.pool, hand.analysis, {});
+    const std::string csv = out.str();
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+              "1,1," + c.name + ",0,0,0,0,0,0,0,0,0,can still win," + c.chanceField + ",\r\n")
+        << c.nameLine;
+  }
 }
 
 TEST(PlacesPageTest, EveryPlaceAndTheWinningsInTheTableTheJsonAndTheCsv) {
@@ -294,6 +360,24 @@ TEST(PlacesPageTest, TheExpectedWinningsAddUpToThePot) {
       pot += *pages::ExpectedWinnings(*pages::PlaceChances(analysed, player), payouts);
     EXPECT_NEAR(pot, 900, 1e-9) << "after round " << lastRound;
   }
+}
+
+TEST(DataFilesTest, PoolJsonHoldsTheDateAndEveryPick) {
+  AnalysedPool hand(1);
+  hand.AddPlayer("Ann");
+  hand.pool.picks[0][0] = pool::kEmptyPick;
+  hand.pool.picks[1][0] = pool::kOtherPick;
+  hand.pool.picks[62][0] = 63;
+  std::ostringstream out;
+  pages::PageOptions options{"Pool", "1 January 2027", std::nullopt};
+  options.isoDate = "2027-01-01T00:00:00Z";
+  pages::WritePoolJson(out, hand.pool, hand.analysis, options);
+  const std::string json = out.str();
+  EXPECT_EQ(json.find("{\"title\":\"Pool\",\"date\":\"2027-01-01T00:00:00Z\",\"lastRound\":1,"), 0u);
+  // Game 2 of round 1 is the favourite's, team 3 of the field; the final's is the last team.
+  const std::size_t picks = json.find("\"picks\":[0,0,5,7,");
+  ASSERT_NE(picks, std::string::npos);
+  EXPECT_EQ(json.find(",64]", picks), json.find("]", picks) - 3);
 }
 
 }  // namespace

@@ -807,6 +807,23 @@ TEST(PoolAnalysisTest, TotalsOrderAndRanksWithTheTiebreak) {
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(ranks, c.ranks);
   }
+  // Before the first game every player ranks first, the guesses notwithstanding; one game played ranks
+  // them as above.
+  for (const bool played : {false, true}) {
+    pool::Pool before = MakePool(0, kOneToSix, season, {season, oneWrong, season, season, season},
+                                 {"Ann [160]", "Ben [150]", "Cid [145]", "Dot", "\"Eve [155]\""});
+    if (played) {
+      before.played.assign(pool::GamesInRound(1), pool::kNotPlayed);
+      before.played[3] = season[3];
+    }
+    analysis::Options options;
+    options.finalTotal = 150;
+    options.simulations = 0;
+    std::vector<std::uint32_t> ranks;
+    for (const auto& result : analysis::AnalysePool(before, options).standings)
+      ranks.push_back(result.rank);
+    EXPECT_EQ(ranks, played ? cases[1].ranks : std::vector<std::uint32_t>(5, 1)) << played;
+  }
   analysis::Options uncounted;
   uncounted.countOutcomes = false;
   const auto analysed = InFileOrder(analysis::AnalysePool(pool, uncounted));
@@ -868,6 +885,43 @@ TEST(PlayerNameTest, TheGuessComesOffTheEndOfTheName) {
     const analysis::PlayerName parsed = analysis::ParsePlayerName(c.line);
     EXPECT_EQ(parsed.name, c.name) << c.line;
     EXPECT_EQ(parsed.guess, c.guess) << c.line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The rival the page names for an eliminated player ends above the player in every outcome, and only such
+// players, whose maximum is above the leader's total, get one.
+TEST(PoolAnalysisTest, TheRivalWhoStaysAheadEndsAboveInEveryOutcome) {
+  std::mt19937_64 random(47);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 60; ++p)
+    brackets.push_back(BracketOf(random()));
+  const pool::Pool pool = MakePool(3, kOneToSix, season, brackets);
+  const analysis::Analysis analysed = analysis::AnalysePool(pool, {});
+  const auto results = InFileOrder(analysed);
+  ASSERT_FALSE(analysed.staysAhead.empty());
+  const int firstOpen = pool::GameIndex(4, 1);
+  const int open = pool::kGames - firstOpen;
+  for (const auto& [player, rival] : analysed.staysAhead) {
+    EXPECT_EQ(results[player].status, Status::kEliminated);
+    EXPECT_GT(results[player].maxPossible, analysed.standings.front().total);
+    for (std::uint64_t outcome = 0; outcome < (std::uint64_t{1} << open); ++outcome) {
+      Winners winners = season;
+      std::array<std::int32_t, 2> finals{results[player].total, results[rival].total};
+      for (int i = 0; i < open; ++i) {
+        const int game = firstOpen + i;
+        winners[game] = Teams(winners, game)[(outcome >> i) & 1];
+        for (int k = 0; k < 2; ++k) {
+          if (pool.picks[game][k == 0 ? player : rival] == winners[game])
+            finals[k] += kOneToSix[RoundOf(game) - 1];
+        }
+      }
+      ASSERT_GT(finals[1], finals[0]) << player << " " << rival << " " << outcome;
+    }
   }
 }
 

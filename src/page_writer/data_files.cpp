@@ -12,6 +12,25 @@ namespace pages {
 
 namespace {
 
+// The byte-order mark that tells a spreadsheet that the CSV is UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The chances, the places and the expected winnings in the CSV, in significant digits: what a spreadsheet
+// shows, without a double's noise.
+constexpr int kCsvDigits = 6;
+
+// A name as the CSV holds it: one that starts like a formula gets a leading single quote, so that a
+// spreadsheet shows it as text instead of running it.
+std::string SpreadsheetText(std::string name) {
+  if (!name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos)
+    name.insert(0, 1, '\'');
+  return name;
+}
+
+// The number of a pick in pool.json: the team it names from 1, 0 for a pick that names no team.
+int PickNumber(std::uint8_t pick) {
+  return pick < pool::kTeams ? pick + 1 : 0;
+}
+
 // JSON for scripts holds the texts exactly as read; the CSV for people shows them as the screen does.
 void JsonTeam(PageText& json, const pool::Pool& pool, int team) {
   json.Raw(JsonLatin1String(pool.teams[team]));
@@ -106,6 +125,9 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
   } else {
     json.Raw("null");
   }
+  json.Raw(",\"picks\":");
+  JsonList(json, pool::kGames,
+           [&](std::size_t game) { json.Number(PickNumber(pool.picks[game][player.number - 1])); });
   JsonIfWins(json, pool, analysis, rowStarts, player);
   JsonPlaces(json, analysis, options, player);
   const std::string fingerprint = FingerprintHex(options, player.number);
@@ -119,8 +141,9 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
 void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
                    const PageOptions& options) {
   PageText json(out);
-  json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"lastRound\":").Number(pool.lastRound);
-  json.Raw(",\"gamesDecided\":").Number(GamesDecided(pool.lastRound)).Raw(",\"weights\":");
+  json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"date\":").Json(options.isoDate);
+  json.Raw(",\"lastRound\":").Number(pool.lastRound);
+  json.Raw(",\"gamesDecided\":").Number(pool::GamesDecided(pool)).Raw(",\"weights\":");
   JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(pool.weights[round]); });
   json.Raw(",\n\"teams\":");
   JsonList(json, pool::kTeams, [&](std::size_t team) { JsonTeam(json, pool, static_cast<int>(team)); });
@@ -129,6 +152,15 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
     JsonList(json, pool.winners[round].size(),
              [&](std::size_t game) { JsonTeam(json, pool, pool.winners[round][game]); });
   });
+  if (!pool.played.empty()) {
+    json.Raw(",\n\"played\":");
+    JsonList(json, pool.played.size(), [&](std::size_t game) {
+      if (pool.played[game] == pool::kNotPlayed)
+        json.Raw("null");
+      else
+        JsonTeam(json, pool, pool.played[game]);
+    });
+  }
   json.Raw(",\n\"analysis\":{\"method\":")
       .Json(analysis::MethodText(analysis.method))
       .Raw(",\"simulations\":");
@@ -172,9 +204,8 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
 void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis::Analysis& analysis,
                        const PageOptions& options) {
   constexpr std::string_view kLineEnd = "\r\n";
-  // The places and the expected winnings are given to this many significant digits.
-  constexpr int kFigureDigits = 6;
   PageText csv(out);
+  csv.Raw(kByteOrderMark);
   csv.Raw(
       "rank,number,name,guess,round1,round2,round3,round4,round5,round6,total,correct,max_possible,status,"
       "chance");
@@ -188,7 +219,7 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
         .Raw(",")
         .Number(player.number)
         .Raw(",")
-        .Csv(console::ScreenText(parsed.name))
+        .Csv(SpreadsheetText(console::ScreenText(parsed.name)))
         .Raw(",");
     if (parsed.guess)
       csv.Number(*parsed.guess);
@@ -197,17 +228,17 @@ void WriteStandingsCsv(std::ostream& out, const pool::Pool& pool, const analysis
     csv.Raw(",").Number(player.total).Raw(",").Number(player.correct).Raw(",").Number(player.maxPossible);
     csv.Raw(",").Raw(analysis::StatusText(player.status)).Raw(",");
     if (player.chance)
-      csv.FullPrecision(*player.chance);
+      csv.Significant(*player.chance, kCsvDigits);
     const auto places = PlaceChances(analysis, player);
     for (int place = 0; place < analysis.places; ++place) {
       csv.Raw(",");
       if (places)
-        csv.Significant((*places)[place].chance, kFigureDigits);
+        csv.Significant((*places)[place].chance, kCsvDigits);
     }
     csv.Raw(",");
     if (const std::optional<double> winnings =
             places ? ExpectedWinnings(*places, options.payouts) : std::nullopt)
-      csv.Significant(*winnings, kFigureDigits);
+      csv.Significant(*winnings, kCsvDigits);
     csv.Raw(kLineEnd);
   }
 }

@@ -66,22 +66,28 @@ void Box(PageText& page, const Slot& place, std::string_view attributes, std::st
   page.Raw(">").Html(name).Raw("</text></g>\n");
 }
 
+// A share as a percentage, and the length of the bar of a value too small to see.
+constexpr double kPercentOfOne = 100;
+constexpr double kShortestBar = 0.5;
+
 // Whether the team in this slot lost its next game, as far as it is decided.
 bool LostNextGame(const pool::Pool& pool, int round, int slot, int team) {
-  return pool.lastRound > round && pool.winners[round][slot / 2] != team;
+  const std::optional<std::uint8_t> winner = pool::WinnerOf(pool, round + 1, slot / 2 + 1);
+  return winner && *winner != team;
 }
 
-void ColumnHeadings(PageText& page) {
+// Each column named for what it holds: the field, then the winners (or a player's picks) of the games of
+// each round.
+void ColumnHeadings(PageText& page, bool withWinners) {
   for (int round = 0; round < kColumnsASide; ++round) {
-    const char* heading = round + 1 == pool::kRounds ? "Final" : nullptr;
     for (const bool right : {false, true}) {
       const int column = right ? 2 * kColumnsASide - 1 - round : round;
       page.Raw("<text class=\"heading\" x=\"").Number(column * kColumnWidth + kBoxWidth / 2);
       page.Raw("\" y=\"14\">");
-      if (heading)
-        page.Raw(heading);
+      if (round == 0)
+        page.Raw("Teams");
       else
-        page.Raw("Round ").Number(round + 1);
+        page.Raw("Round ").Number(round).Raw(withWinners ? " winners" : " picks");
       page.Raw("</text>");
     }
   }
@@ -123,7 +129,7 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
                  std::string_view id, std::string_view label, bool withWinners) {
   page.Raw("<svg id=\"").Raw(id).Raw("\" class=\"bracket\" viewBox=\"0 0 ").Number(kBracketWidth).Raw(" ");
   page.Number(kBracketHeight).Raw("\" role=\"img\" aria-label=\"").Html(label).Raw("\">\n");
-  ColumnHeadings(page);
+  ColumnHeadings(page, withWinners);
   Connectors(page);
   for (int team = 0; team < pool::kTeams; ++team) {
     const bool lost = LostNextGame(pool, 0, team, team);
@@ -132,13 +138,13 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
   for (int round = 1; round <= pool::kRounds; ++round) {
     for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const Slot place = round == pool::kRounds ? ChampionSlot() : SlotOf(round, game - 1);
-      const bool decided = withWinners && round <= pool.lastRound;
-      std::string attributes = decided ? " decided" : "";
+      const std::optional<std::uint8_t> winner =
+          withWinners ? pool::WinnerOf(pool, round, game) : std::optional<std::uint8_t>();
+      std::string attributes = winner ? " decided" : "";
       std::string_view name;
-      if (decided) {
-        const int winner = pool.winners[round - 1][game - 1];
-        name = teams[winner];
-        if (round < pool::kRounds && LostNextGame(pool, round, game - 1, winner))
+      if (winner) {
+        name = teams[*winner];
+        if (round < pool::kRounds && LostNextGame(pool, round, game - 1, *winner))
           attributes += " out";
       }
       attributes +=
@@ -150,12 +156,19 @@ void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::s
 }
 
 void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars) {
+  // The bars are drawn to the highest value shown, which the axis above them names.
+  double highest = 0;
+  for (const Bar& bar : bars)
+    highest = std::max(highest, bar.value);
   page.Raw("<table class=\"bars\" aria-label=\"").Html(label).Raw("\">\n");
+  page.Raw("<thead><tr><td></td><td class=\"axis\"><span>0 %</span><span>");
+  page.Html(DecimalText(highest * kPercentOfOne, 1)).Raw(" %</span></td><td></td></tr></thead>\n");
   for (const Bar& bar : bars) {
     page.Raw("<tr><td>").Html(bar.label).Raw("</td><td class=\"track\"><svg viewBox=\"0 0 100 1\" ");
     page.Raw("preserveAspectRatio=\"none\" aria-hidden=\"true\"><rect width=\"");
-    page.Decimal(std::max(0.5, bar.value * 100), 2).Raw("\" height=\"1\"/></svg></td><td>").Html(bar.figure);
-    page.Raw("</td></tr>\n");
+    const double share = highest > 0 ? bar.value / highest : 0;
+    page.Decimal(std::max(kShortestBar, share * kPercentOfOne), 2).Raw("\" height=\"1\"/></svg></td><td>");
+    page.Html(bar.figure).Raw("</td></tr>\n");
   }
   page.Raw("</table>\n");
 }
@@ -184,7 +197,9 @@ std::int64_t GridStep(std::int64_t span) {
 
 }  // namespace
 
-void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines) {
+void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines,
+                   std::size_t shown) {
+  const auto rest = [shown](std::size_t i) { return i < shown ? "" : " rest"; };
   std::int64_t lowest = 0;
   std::int64_t highest = 1;
   for (const Line& line : lines) {
@@ -204,6 +219,10 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
            plotHeight * static_cast<double>(highest - value) / static_cast<double>(highest - lowest);
   };
 
+  if (lines.size() > shown) {
+    page.Raw("<input type=\"checkbox\" id=\"chart-rest\"><label for=\"chart-rest\">Show the next ");
+    page.Number(static_cast<std::int64_t>(lines.size() - shown)).Raw("</label>\n");
+  }
   page.Raw("<svg class=\"lines-chart\" viewBox=\"0 0 ").Number(kChartWidth).Raw(" ").Number(kChartHeight);
   page.Raw("\" role=\"img\" aria-label=\"").Html(label).Raw("\">\n");
   for (std::int64_t value = lowest; value <= highest; value += step) {
@@ -222,7 +241,8 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
   }
   page.Raw("\n");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    page.Raw("<polyline class=\"series s").Number(static_cast<std::int64_t>(i)).Raw("\" points=\"");
+    page.Raw("<polyline class=\"series s").Number(static_cast<std::int64_t>(i)).Raw(rest(i));
+    page.Raw("\" points=\"");
     for (std::size_t round = 0; round < lines[i].values.size(); ++round) {
       if (round > 0)
         page.Raw(" ");
@@ -232,7 +252,8 @@ void DrawLineChart(PageText& page, std::string_view label, const std::vector<Lin
   }
   page.Raw("</svg>\n<ol class=\"legend\">");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    page.Raw("<li class=\"s").Number(static_cast<std::int64_t>(i)).Raw("\">").Html(lines[i].label);
+    page.Raw("<li class=\"s").Number(static_cast<std::int64_t>(i)).Raw(rest(i)).Raw("\">");
+    page.Html(lines[i].label);
     page.Raw(" <span class=\"figure\">").Number(lines[i].values.back()).Raw("</span></li>");
   }
   page.Raw("</ol>\n");

@@ -167,6 +167,11 @@ std::string EntryPage(const pool::Pool& pool, const PageOptions& options) {
       Number(static_cast<int>(pool::kLineLength)) +
       "\" autocomplete=\"off\" spellcheck=\"false\" aria-describedby=\"name-message file-name\">\n"
       "<p class=\"message\" id=\"name-message\" role=\"alert\"></p>\n"
+      "<label for=\"guess\" class=\"prompt\">Or the tiebreaker guess here, a whole number: the form adds it "
+      "to the name line in brackets.</label>\n"
+      "<input type=\"text\" id=\"guess\" inputmode=\"numeric\" autocomplete=\"off\" "
+      "aria-describedby=\"guess-message\">\n"
+      "<p class=\"message\" id=\"guess-message\" role=\"status\"></p>\n"
       "<p class=\"file-name\" id=\"file-name\"></p>\n"
       "<div class=\"actions\"><span id=\"picked-count\" aria-live=\"polite\">0 of " +
       Number(pool::kGames) +

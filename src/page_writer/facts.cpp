@@ -15,19 +15,20 @@ static_assert(kPickCharacters.size() == pool::kTeams);
 
 }  // namespace
 
-std::string StageText(int lastRound) {
-  if (lastRound == 0)
+std::string StageText(const pool::Pool& pool) {
+  if (!pool.played.empty()) {
+    const int round = pool.lastRound + 1;
+    int played = 0;
+    for (int game = 1; game <= pool::GamesInRound(round); ++game)
+      played += pool::WinnerOf(pool, round, game) ? 1 : 0;
+    return "Round " + std::to_string(round) + " in progress: " + std::to_string(played) + " of " +
+           std::to_string(pool::GamesInRound(round)) + " games played";
+  }
+  if (pool.lastRound == 0)
     return "Before the tournament";
-  if (lastRound == pool::kRounds)
+  if (pool.lastRound == pool::kRounds)
     return "Final";
-  return "After round " + std::to_string(lastRound) + " of " + std::to_string(pool::kRounds);
-}
-
-int GamesDecided(int lastRound) {
-  int games = 0;
-  for (int round = 1; round <= lastRound; ++round)
-    games += pool::GamesInRound(round);
-  return games;
+  return "After round " + std::to_string(pool.lastRound) + " of " + std::to_string(pool::kRounds);
 }
 
 std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::size_t kMostLeadersNamed = 5;
 constexpr std::size_t kChartedPlayers = 10;
+// The leaders whose points the chart draws at once; the others of the charted on demand.
+constexpr std::size_t kClearlyChartedPlayers = 5;
 constexpr std::size_t kChartedChampions = 10;
 constexpr double kPercent = 100;
 // A chance below this many percent, yet above 0, is shown as below it.
@@ -51,20 +54,24 @@ ShownPlayer ShowPlayer(const pool::Pool& pool, const analysis::PlayerResult& pla
   return {console::ScreenText(parsed.name), parsed.guess};
 }
 
-// The chance as the page shows it, in percent ("12.5", or "<0.1" for a small one above 0); none when
-// it was not computed.
+// The chance as the page shows it, in percent ("12.5", or "< 0.1" for one below that above 0, and for a
+// player who can still win whom no simulation put first); none when it was not computed.
 std::optional<std::string> ChanceText(const analysis::PlayerResult& player) {
   if (!player.chance)
     return std::nullopt;
   const double percent = *player.chance * kPercent;
-  if (percent > 0 && percent < kSmallestShownPercent / 2)
-    return std::string("<").append(DecimalText(kSmallestShownPercent, 1));
+  if ((percent > 0 || player.status == analysis::Status::kCanStillWin) && percent < kSmallestShownPercent)
+    return std::string("< ").append(DecimalText(kSmallestShownPercent, 1));
   return DecimalText(percent, 1);
 }
 
-// The margin in percent, empty when the chance is exact.
+// The margin in percent, "< 0.1" for a smaller one; empty when the chance is exact.
 std::string MarginText(const analysis::PlayerResult& player) {
-  return player.margin > 0 ? DecimalText(player.margin * kPercent, 1) : std::string();
+  if (player.margin <= 0)
+    return {};
+  if (player.margin * kPercent < kSmallestShownPercent)
+    return std::string("< ").append(DecimalText(kSmallestShownPercent, 1));
+  return DecimalText(player.margin * kPercent, 1);
 }
 
 void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
@@ -76,7 +83,7 @@ void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
   page.Html(*chance).Raw(" %");
   const std::string margin = MarginText(player);
   if (!margin.empty())
-    page.Raw("<small> &#177; ").Raw(margin).Raw("</small>");
+    page.Raw("<small> &#177; ").Html(margin).Raw("</small>");
 }
 
 void Head(PageText& page, const std::string& title) {
@@ -90,14 +97,15 @@ void Head(PageText& page, const std::string& title) {
 void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
              const PageOptions& options, const std::string& title) {
   page.Raw("<header id=\"summary\">\n<h1>").Html(title).Raw("</h1>\n<p class=\"stage\">");
-  page.Raw(StageText(pool.lastRound)).Raw("</p>\n<dl class=\"facts\">\n<div><dt>Games decided</dt><dd>");
-  page.Number(GamesDecided(pool.lastRound)).Raw(" of ").Number(pool::kGames);
+  page.Raw(StageText(pool)).Raw("</p>\n<dl class=\"facts\">\n<div><dt>Games decided</dt><dd>");
+  page.Number(pool::GamesDecided(pool)).Raw(" of ").Number(pool::kGames);
   page.Raw("</dd></div>\n<div><dt>Players</dt><dd>")
       .Number(static_cast<std::int64_t>(analysis.standings.size()));
-  const std::size_t leaders = LeaderCount(analysis);
+  // Before the first game every player ranks first, and none leads.
+  const std::size_t leaders = pool::GamesDecided(pool) > 0 ? LeaderCount(analysis) : 0;
   page.Raw("</dd></div>\n<div><dt>").Raw(leaders > 1 ? "Leaders" : "Leader").Raw("</dt><dd>");
   if (leaders == 0)
-    page.Raw("none yet");
+    page.Raw(analysis.standings.empty() ? "none yet" : "No game decided yet");
   for (std::size_t i = 0; i < std::min(leaders, kMostLeadersNamed); ++i) {
     const analysis::PlayerResult& leader = analysis.standings[i];
     if (i > 0)
@@ -122,14 +130,31 @@ void Navigation(PageText& page) {
       "<a href=\"#progress\">Progress</a></nav>\n<main>\n");
 }
 
+// Why an eliminated player whose maximum possible is above the leader's total is out: the rival who stays
+// ahead in every outcome, or that no outcome puts the player first; none for the other players.
+std::optional<std::string> OutReason(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                     const analysis::PlayerResult& player) {
+  if (player.status != analysis::Status::kEliminated || analysis.standings.empty() ||
+      player.maxPossible <= analysis.standings.front().total)
+    return std::nullopt;
+  const auto& pairs = analysis.staysAhead;
+  const auto found = std::lower_bound(
+      pairs.begin(), pairs.end(), player.number - 1,
+      [](const std::array<std::uint32_t, 2>& pair, std::uint32_t number) { return pair[0] < number; });
+  if (found == pairs.end() || (*found)[0] != player.number - 1)
+    return std::string("no outcome puts this player first");
+  const analysis::PlayerName rival = analysis::ParsePlayerName(pool::NameLine(pool, (*found)[1]));
+  return console::ScreenText(rival.name) + " stays ahead in every outcome";
+}
+
 void WinsIf(PageText& page, const std::array<std::string, pool::kTeams>& teams,
             const analysis::WinningOutcome& outcome) {
   page.Raw("<small>wins if ").Html(teams[outcome.champion]).Raw(" beats ").Html(teams[outcome.runnerUp]);
   page.Raw(" in the final</small>");
 }
 
-void StandingsRow(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
-                  const analysis::PlayerResult& player) {
+void StandingsRow(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+                  const std::array<std::string, pool::kTeams>& teams, const analysis::PlayerResult& player) {
   const ShownPlayer shown = ShowPlayer(pool, player);
   page.Raw("<tr data-number=\"").Number(player.number).Raw("\"><td>").Number(player.rank);
   page.Raw("<td><a href=\"#player=").Number(player.number).Raw("\">").Html(shown.name).Raw("</a><td>");
@@ -141,7 +166,10 @@ void StandingsRow(PageText& page, const pool::Pool& pool, const std::array<std::
   page.Number(player.maxPossible)
       .Raw("<td class=\"")
       .Raw(std::string(1, StatusCode(player.status)))
-      .Raw("\">");
+      .Raw("\"");
+  if (const std::optional<std::string> reason = OutReason(pool, analysis, player))
+    page.Raw(" title=\"").Html(*reason).Raw("\"");
+  page.Raw(">");
   page.Raw(analysis::StatusText(player.status));
   if (player.status == analysis::Status::kCanStillWin && player.winsIf)
     WinsIf(page, teams, *player.winsIf);
@@ -173,7 +201,7 @@ void Standings(PageText& page, const pool::Pool& pool, const analysis::Analysis&
       "<th>Total</th><th>Correct</th><th>Max "
       "possible</th><th>Status</th><th>Chance</th></tr></thead>\n<tbody>\n");
   for (std::size_t i = 0; i < std::min(shown, kRowsInHtml); ++i)
-    StandingsRow(page, pool, teams, analysis.standings[i]);
+    StandingsRow(page, pool, analysis, teams, analysis.standings[i]);
   page.Raw("</tbody>\n</table></div>\n");
   if (players == 0)
     page.Raw("<p>No players yet.</p>\n");
@@ -341,8 +369,7 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
   std::vector<Bar> bars;
   for (const analysis::PlayerResult& player : analysis.standings) {
     if (player.chance && *player.chance > 0)
-      bars.push_back(
-          {ShowPlayer(pool, player).name, *player.chance, DecimalText(*player.chance * kPercent, 1) + " %"});
+      bars.push_back({ShowPlayer(pool, player).name, *player.chance, *ChanceText(player) + " %"});
   }
   std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.value > b.value; });
   bars.resize(std::min(bars.size(), kChartedPlayers));
@@ -356,7 +383,7 @@ void Chances(PageText& page, const pool::Pool& pool, const analysis::Analysis& a
 
 void Results(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
              const PageOptions& options) {
-  page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool.lastRound));
+  page.Raw("<section id=\"results\">\n<h2>Results</h2>\n<p>").Raw(StageText(pool));
   page.Raw(": the winner of every decided game stands in its slot");
   std::array<std::string, pool::kTeams> labelled = teams;
   if (options.ratings) {
@@ -380,7 +407,13 @@ void PlayerBrackets(PageText& page, const pool::Pool& pool, const analysis::Anal
       "<p class=\"no-js-only\">Each player's bracket is drawn by the page's script: turn JavaScript on to "
       "see "
       "it.</p>\n<p id=\"player-title\" class=\"needs-js\">Click a name in the standings to see that player's "
-      "bracket.</p>\n<p class=\"marks needs-js\"><span class=\"mark correct\">correct</span> <span "
+      "bracket.</p>\n<div id=\"picker\" class=\"tools needs-js\"><label for=\"player-search\">Find a "
+      "bracket</label> <input id=\"player-search\" type=\"search\" autocomplete=\"off\" "
+      "placeholder=\"name\"> "
+      "<button type=\"button\" id=\"previous-player\">&#8592; Previous</button> <button type=\"button\" "
+      "id=\"next-player\">Next &#8594;</button> <a id=\"player-link\" href=\"#brackets\">Link to this "
+      "bracket</a> <span id=\"picker-note\"></span></div>\n<p class=\"marks needs-js\"><span class=\"mark "
+      "correct\">correct</span> <span "
       "class=\"mark wrong\">wrong</span> <span class=\"mark dead\">dead: the team is out or cannot reach the "
       "game</span> <span class=\"mark open\">open</span></p>\n<div class=\"wide needs-js\">");
   DrawBracket(page, pool, teams, "player-bracket", "The player's bracket", false);
@@ -457,7 +490,9 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
     page.Raw("<p>No round has been played yet.</p>\n</section>\n");
     return;
   }
-  page.Raw("<p>The ten leaders' points after each round played.</p>\n<div class=\"chart\">");
+  page.Raw(
+      "<p>The five leaders' points after each round played; the next five on demand.</p>\n<div "
+      "class=\"chart\">");
   std::vector<Line> lines;
   for (std::size_t i = 0; i < std::min(analysis.standings.size(), kChartedPlayers); ++i) {
     const analysis::PlayerResult& player = analysis.standings[i];
@@ -466,7 +501,7 @@ void Progress(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       line.values.push_back(line.values.back() + player.points[round - 1]);
     lines.push_back(std::move(line));
   }
-  DrawLineChart(page, "Points after each round of the ten leaders", lines);
+  DrawLineChart(page, "Points after each round of the ten leaders", lines, kClearlyChartedPlayers);
   page.Raw("</div>\n</section>\n");
 }
 
@@ -493,6 +528,12 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
              [&](std::size_t team) { page.FullPrecision(options.ratings->rating[team]); });
   else
     page.Raw("null");
+  if (!pool.played.empty()) {
+    std::string played;
+    for (const std::uint8_t winner : pool.played)
+      played += winner == pool::kNotPlayed ? kNotPlayedCharacter : PickCharacter(winner);
+    page.Raw(",\"played\":\"").Raw(played).Raw("\"");
+  }
   const auto list = [&page, &players](std::string_view name, auto value) {
     page.Raw(",\n\"").Raw(name).Raw("\":");
     JsonList(page, players.size(), [&](std::size_t i) { value(players[i]); });
@@ -540,6 +581,15 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
       page.Raw("null");
   });
   list("margin", [&page](const analysis::PlayerResult& p) { page.Json(MarginText(p)); });
+  page.Raw(",\n\"reasons\":{");
+  bool firstReason = true;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (const std::optional<std::string> reason = OutReason(pool, analysis, players[i])) {
+      page.Raw(firstReason ? "\"" : ",\"").Number(static_cast<std::int64_t>(i)).Raw("\":").Json(*reason);
+      firstReason = false;
+    }
+  }
+  page.Raw("}");
   characters("status",
              [](const analysis::PlayerResult& p, std::string& text) { text += StatusCode(p.status); });
   characters("winsIf", [](const analysis::PlayerResult& p, std::string& text) {

@@ -15,9 +15,8 @@
 
 namespace pages {
 
-// "Before the tournament", "After round 3 of 6" or "Final".
-std::string StageText(int lastRound);
-int GamesDecided(int lastRound);
+// "Before the tournament", "After round 3 of 6", "Round 4 in progress: 3 of 8 games played" or "Final".
+std::string StageText(const pool::Pool& pool);
 // The team names as the screen shows them, in field order.
 std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool);
 // The players of the standings that rank first.
@@ -26,6 +25,8 @@ std::size_t LeaderCount(const analysis::Analysis& analysis);
 // A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);
+// A game of the next round not played yet, in the page's data of the games played.
+inline constexpr char kNotPlayedCharacter = '?';
 
 // A player's 63 picks packed for the page's data when each names one of the two teams that meet in its
 // game in the player's own bracket, as the console program's pick entry makes them: one bit a game (the
@@ -45,15 +46,17 @@ struct Bar {
   double value = 0;    // 0 to 1, the bar's length
   std::string figure;  // what the bar's end says
 };
-// Horizontal bars in the order given: a table of the labels, the bars and their figures.
+// Horizontal bars in the order given: a table of the labels, the bars and their figures, the bars drawn
+// to the highest value, which an axis above them names.
 void DrawBarChart(PageText& page, std::string_view label, const std::vector<Bar>& bars);
 
 struct Line {
   std::string label;                 // shown text, UTF-8
   std::vector<std::int64_t> values;  // after round 0, 1, ...
 };
-// Points after each round of up to ten players, with a legend beside the drawing.
-void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines);
+// Points after each round of up to ten players, with a legend beside the drawing: the first `shown`
+// lines at once, the others behind a box to tick.
+void DrawLineChart(PageText& page, std::string_view label, const std::vector<Line>& lines, std::size_t shown);
 
 // A player's fingerprint in lower-case hex, by the player's number; empty when there is none.
 std::string FingerprintHex(const PageOptions& options, std::int64_t number);

@@ -54,6 +54,7 @@ struct PageOptions {
   // when not given.
   std::vector<double> payouts = {};
   std::optional<double> entryFee = std::nullopt;
+  std::string isoDate = {};  // the same date for scripts, ISO 8601 in UTC: 2027-03-21T18:05:00Z
 };
 
 // A player's chance of each of the analysis's first places, with its margin: the first is the chance

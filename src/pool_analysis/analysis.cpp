@@ -48,6 +48,18 @@ Tournament DescribeTournament(const pool::Pool& pool) {
         tournament.winner[index] = pool.winners[round - 1][game - 1];
     }
   }
+  tournament.enteredPickOf = tournament.pickOf;
+  for (std::size_t k = 0; k < pool.played.size(); ++k) {
+    const std::uint8_t winner = pool.played[k];
+    if (winner == pool::kNotPlayed)
+      continue;
+    const int game = pool::GameIndex(pool.lastRound + 1, static_cast<int>(k) + 1);
+    const auto teams = detail::Meeting(tournament.winner, game, pool.lastRound + 1);
+    tournament.pickOf[teams[0] == winner ? teams[1] : teams[0]] = tournament.pickOf[winner];
+    tournament.winner[game] = winner;
+    tournament.played[game] = true;
+    ++tournament.playedGames;
+  }
   // A team is still in when it won its game of the last decided round.
   std::array<bool, pool::kTeams> stillIn{};
   for (int team = 0; team < pool::kTeams; ++team) {
@@ -124,9 +136,19 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament, int pl
         const int round = tournament.round[game];
         const std::int32_t weight = tournament.weight[game];
         if (game < tournament.firstOpenGame) {
+          if (pick == tournament.enteredPickOf[tournament.winner[game]]) {
+            result.points[round - 1] += weight;
+            ++result.correct;
+          }
+          continue;
+        }
+        // A played game is sure: its points count in the lowest final total as in the highest.
+        if (tournament.played[game]) {
           if (pick == tournament.pickOf[tournament.winner[game]]) {
             result.points[round - 1] += weight;
             ++result.correct;
+            gain += weight;
+            loss += weight;
           }
           continue;
         }
@@ -173,8 +195,10 @@ GuessDistance DistanceOf(const std::optional<std::int64_t>& guess, std::int64_t 
   return {false, *guess >= finalTotal ? a - b : b - a};
 }
 
-// Sorts the results into standings order and gives each its rank.
-void OrderStandings(const pool::Pool& pool, const Options& options, std::vector<PlayerResult>& results) {
+// Sorts the results into standings order and gives each its rank; before the first game is decided every
+// player ranks first, whatever the totals of empty picks and the guesses say.
+void OrderStandings(const pool::Pool& pool, const Options& options, bool anyDecided,
+                    std::vector<PlayerResult>& results) {
   std::vector<GuessDistance> distance;
   if (options.finalTotal) {
     distance.resize(results.size());
@@ -194,7 +218,8 @@ void OrderStandings(const pool::Pool& pool, const Options& options, std::vector<
   });
   for (std::size_t i = 0; i < results.size(); ++i) {
     const bool tied =
-        i > 0 && results[i].total == results[i - 1].total && key(results[i]) == key(results[i - 1]);
+        i > 0 &&
+        (!anyDecided || (results[i].total == results[i - 1].total && key(results[i]) == key(results[i - 1])));
     results[i].rank = tied ? results[i - 1].rank : static_cast<std::uint32_t>(i + 1);
   }
 }
@@ -256,6 +281,120 @@ void PlacesOfRanks(const std::vector<PlayerResult>& standings, Analysis& analysi
 std::uint64_t CountLimit(const Options& options) {
   const std::size_t processes = options.share != nullptr ? options.share->Processes() : 1;
   return options.countLimit.value_or(detail::kMostCountedCandidates * processes);
+}
+
+// What the analyses found in a pool with played games, as if those games were decided: a played game's
+// loser in a winning outcome is its winner, each outcome was counted once for either team of every played
+// game, and a played game is no next game.
+void TakePlayedAsDecided(const Tournament& tournament, Analysis& analysis, std::vector<PlayerResult>& results,
+                         detail::IfWinsRows& ifWins) {
+  if (tournament.playedGames == 0)
+    return;
+  std::array<std::uint8_t, pool::kTeams> standsFor{};
+  for (int team = 0; team < pool::kTeams; ++team)
+    standsFor[team] = static_cast<std::uint8_t>(team);
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    if (!tournament.played[game])
+      continue;
+    const auto teams = detail::Meeting(tournament.winner, game, tournament.round[game]);
+    standsFor[teams[0] == tournament.winner[game] ? teams[1] : teams[0]] = tournament.winner[game];
+  }
+  for (PlayerResult& result : results) {
+    if (result.winsIf)
+      result.winsIf = WinningOutcome{standsFor[result.winsIf->champion], standsFor[result.winsIf->runnerUp]};
+  }
+  analysis.outcomes >>= tournament.playedGames;
+  const std::size_t games = ifWins.games.size();
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < games; ++k) {
+    if (!tournament.played[ifWins.games[k]])
+      kept.push_back(k);
+  }
+  std::erase_if(ifWins.games, [&](int game) { return tournament.played[game]; });
+  if (games == 0)
+    return;
+  for (std::vector<IfWin>& piece : ifWins.pieces) {
+    std::vector<IfWin> rows;
+    for (std::size_t row = 0; row < piece.size() / (games * 2); ++row) {
+      for (const std::size_t k : kept) {
+        rows.push_back(piece[(row * games + k) * 2]);
+        rows.push_back(piece[(row * games + k) * 2 + 1]);
+      }
+    }
+    piece = std::move(rows);
+  }
+}
+
+// The rivals whose staying ahead the page gives as the reason an eliminated player is out.
+constexpr std::size_t kRivalsTried = 16;
+
+// For every eliminated player whose maximum possible is above the leader's total, a rival among the
+// leaders by points of the games decided who ends above the player in every outcome: the rival's lead
+// stays above 0 even when every undecided game that the player's pick can still win goes to that pick
+// and the rival's differs. Without negative weights undecided only.
+std::vector<std::array<std::uint32_t, 2>> FindRivalsAhead(const pool::Pool& pool,
+                                                          const Tournament& tournament,
+                                                          const std::vector<PlayerResult>& results) {
+  std::vector<std::array<std::uint32_t, 2>> found;
+  if (results.empty() || tournament.openGames == 0 ||
+      std::any_of(tournament.weight.begin() + tournament.firstOpenGame, tournament.weight.end(),
+                  [](std::int16_t weight) { return weight < 0; }))
+    return found;
+  // The points that no outcome changes: those of the games decided and played.
+  const auto fixed = [&](std::size_t player) {
+    const PlayerResult& result = results[player];
+    std::int32_t points = 0;
+    for (int round = 1; round <= tournament.lastRound; ++round)
+      points += result.points[round - 1];
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      if (tournament.played[game] && pool.picks[game][player] == tournament.pickOf[tournament.winner[game]])
+        points += tournament.weight[game];
+    }
+    return points;
+  };
+  std::int32_t leaderTotal = std::numeric_limits<std::int32_t>::min();
+  for (const PlayerResult& result : results)
+    leaderTotal = std::max(leaderTotal, result.total);
+  const auto due = [&](std::size_t player) {
+    return results[player].status == Status::kEliminated && results[player].maxPossible > leaderTotal;
+  };
+  bool anyDue = false;
+  for (std::size_t player = 0; player < results.size() && !anyDue; ++player)
+    anyDue = due(player);
+  if (!anyDue)
+    return found;
+  // The leaders by those points, best first, kept in a short list as the players go by.
+  std::vector<std::pair<std::int32_t, std::uint32_t>> leaders;
+  for (std::uint32_t player = 0; player < results.size(); ++player) {
+    const std::pair<std::int32_t, std::uint32_t> entry{fixed(player), player};
+    const auto at = std::lower_bound(leaders.begin(), leaders.end(), entry, [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    if (static_cast<std::size_t>(at - leaders.begin()) < kRivalsTried) {
+      leaders.insert(at, entry);
+      if (leaders.size() > kRivalsTried)
+        leaders.pop_back();
+    }
+  }
+  for (std::uint32_t player = 0; player < results.size(); ++player) {
+    if (!due(player))
+      continue;
+    const std::int32_t own = fixed(player);
+    for (const auto& [points, rival] : leaders) {
+      std::int32_t lead = points - own;
+      for (int game = tournament.firstOpenGame; game < pool::kGames && lead > 0; ++game) {
+        const std::uint8_t pick = pool.picks[game][player];
+        if (!tournament.played[game] && pick != pool.picks[game][rival] &&
+            tournament.live[game - tournament.firstOpenGame][pick])
+          lead -= tournament.weight[game];
+      }
+      if (lead > 0) {
+        found.push_back({player, rival});
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 // Once every game is decided the players ranked first are the champions and share the chance.
@@ -342,6 +481,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
         detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
       }
     }
+    TakePlayedAsDecided(tournament, analysis, results, ifWins);
     for (const int game : ifWins.games) {
       const int round = tournament.round[game];
       analysis.nextGames.push_back(
@@ -352,7 +492,8 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
   }
   analysis.placesPlayers = std::move(placeRows.players);
   analysis.placeChances = std::move(placeRows.rows);
-  OrderStandings(pool, options, results);
+  analysis.staysAhead = FindRivalsAhead(pool, tournament, results);
+  OrderStandings(pool, options, tournament.firstOpenGame > 0 || tournament.playedGames > 0, results);
   if (tournament.openGames == 0) {
     DecideFinal(results);
     PlacesOfRanks(results, analysis);

@@ -110,6 +110,11 @@ struct Analysis {
   std::uint64_t placeSimulations = 0;
   std::vector<std::uint32_t> placesPlayers;
   std::vector<IfWin> placeChances;
+  // For eliminated players whose maximum possible is above the leader's total, the reason that the page
+  // gives: a rival who ends above them in every outcome, found among the leaders by points of decided
+  // games. Pairs of picks-file numbers from 0, {player, rival}, in increasing order of player; a player
+  // without a pair is out because no outcome puts the player first.
+  std::vector<std::array<std::uint32_t, 2>> staysAhead;
   // Set when an analysis did not fit its time: one line that the page shows in its place.
   std::string notice;
 };

@@ -18,8 +18,17 @@ struct Tournament {
   int openGames = 0;
   std::array<std::int16_t, pool::kGames> weight{};
   std::array<std::uint8_t, pool::kGames> round{};
+  // The undecided games among them that are already played (Pool::played), with their winners in
+  // winner. Its loser's pick value is the winner's, so that whichever of the two an outcome takes on, the
+  // picks of the winner score and the loser's are dead, as if it were decided: each such outcome stands
+  // twice, with the same chance.
+  std::array<bool, pool::kGames> played{};
+  int playedGames = 0;
   // The pick value that names team t: its first team of that name, or the empty pick for an empty name.
   std::array<std::uint8_t, pool::kTeams> pickOf{};
+  // The pick value that names team t in the games entered in results files: pickOf before the loser of a
+  // played game takes its winner's.
+  std::array<std::uint8_t, pool::kTeams> enteredPickOf{};
   // Whether every team has a name of its own, so that a pick names one team.
   bool distinctTeams = true;
   // The winners of decided games as team numbers.

@@ -30,6 +30,22 @@ std::string_view NameLine(const Pool& pool, std::size_t player) {
   return std::string_view(pool.nameText).substr(start, pool.nameEnds[player] - start);
 }
 
+std::optional<std::uint8_t> WinnerOf(const Pool& pool, int round, int game) {
+  if (round <= pool.lastRound)
+    return pool.winners[round - 1][game - 1];
+  if (round == pool.lastRound + 1 && !pool.played.empty() && pool.played[game - 1] != kNotPlayed)
+    return pool.played[game - 1];
+  return std::nullopt;
+}
+
+int GamesDecided(const Pool& pool) {
+  int games = 0;
+  for (int round = 1; round <= pool.lastRound; ++round)
+    games += GamesInRound(round);
+  return games + static_cast<int>(std::count_if(pool.played.begin(), pool.played.end(),
+                                                [](std::uint8_t winner) { return winner != kNotPlayed; }));
+}
+
 namespace {
 
 // Where a fault is: the file, and the line when it is at one.
@@ -427,7 +443,78 @@ std::optional<console::Fault> LoadPicks(Pool& pool, int weightsError) {
   return fault;
 }
 
+// Where a played winner was given, as a fault's message starts it.
+std::string PlaceOf(const PlayedWinner& winner) {
+  return winner.line > 0 ? Place(winner.file, winner.line) : winner.file;
+}
+
+console::Fault PlayedFault(const PlayedWinner& winner, const std::string& what) {
+  return console::Fault{winner.file, winner.line,
+                        PlaceOf(winner) + ": " + console::QuotedText(winner.name) + " " + what};
+}
+
 }  // namespace
+
+std::optional<console::Fault> ReadPlayedWinners(const std::string& name, std::vector<PlayedWinner>& winners) {
+  LineFile file(name);
+  int error = 0;
+  if (!file.Open(error))
+    return SystemFault(name, 0, "the file cannot be opened", error);
+  std::optional<console::Fault> failure;
+  while (!file.AtEnd()) {
+    std::string_view line;
+    if (!file.Next(kTeamNameLength, line, failure))
+      return failure;
+    if (!line.empty())
+      winners.push_back({std::string(QuotesStripped(line)), name, file.LinesRead()});
+  }
+  return std::nullopt;
+}
+
+std::optional<console::Fault> SetPlayedGames(Pool& pool, const std::vector<PlayedWinner>& winners) {
+  if (winners.empty())
+    return std::nullopt;
+  const int round = pool.lastRound + 1;
+  if (round > kRounds)
+    return PlayedFault(winners.front(), "won no game still to play: every round is entered");
+  const int games = GamesInRound(round);
+  pool.played.assign(games, kNotPlayed);
+  for (const PlayedWinner& winner : winners) {
+    std::optional<int> gameOf;
+    std::uint8_t team = 0;
+    for (int game = 1; game <= games; ++game) {
+      const auto teams = TeamsOfGame(round, game, [&](int index) {
+        const int previous = RoundOfGame(index);
+        return pool.winners[previous - 1][index - GameIndex(previous, 1)];
+      });
+      for (const std::uint8_t side : teams) {
+        if (pool.teams[side] != winner.name)
+          continue;
+        if (gameOf && *gameOf != game)
+          return PlayedFault(winner, "names a team of game " + std::to_string(*gameOf) + " and one of game " +
+                                         std::to_string(game) + " of round " + std::to_string(round));
+        gameOf = game;
+        team = side;
+      }
+    }
+    if (!gameOf)
+      return PlayedFault(winner, "plays in no game of round " + std::to_string(round) +
+                                     ", the round after the last one entered");
+    std::uint8_t& played = pool.played[*gameOf - 1];
+    if (played != kNotPlayed && played != team)
+      return PlayedFault(winner, "cannot win game " + std::to_string(*gameOf) + " of round " +
+                                     std::to_string(round) + ": " + console::QuotedText(pool.teams[played]) +
+                                     " is given as its winner");
+    played = team;
+  }
+  if (std::none_of(pool.played.begin(), pool.played.end(),
+                   [](std::uint8_t winner) { return winner == kNotPlayed; })) {
+    pool.winners.push_back(std::move(pool.played));
+    pool.played.clear();
+    pool.lastRound = round;
+  }
+  return std::nullopt;
+}
 
 std::optional<console::Fault> LoadPool(Pool& pool) {
   pool = Pool{};

@@ -52,6 +52,9 @@ struct Settings {
   std::string ratingsFile;
   std::vector<double> payouts;
   std::optional<double> entryFee;
+  // The winners of games of the next round already played: the teams named, then the files.
+  std::vector<std::string> won;
+  std::vector<std::string> wonFiles;
   analysis::Options analysis;
 };
 
@@ -66,9 +69,10 @@ std::vector<console::WholeFile> SiteFiles(const pool::Pool& pool, const analysis
   };
 }
 
-// The page's date: SOURCE_DATE_EPOCH when set, so that a build can be repeated byte for byte, otherwise
-// the clock. False when SOURCE_DATE_EPOCH is not a whole number of seconds.
-bool PageDate(std::string& date) {
+// The page's date, as the page shows it and as pool.json gives it: SOURCE_DATE_EPOCH when set, so that a
+// build can be repeated byte for byte, otherwise the clock. False when SOURCE_DATE_EPOCH is not a whole
+// number of seconds.
+bool PageDate(std::string& date, std::string& isoDate) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
     const std::string_view text(epoch);
@@ -83,6 +87,8 @@ bool PageDate(std::string& date) {
   char text[64];
   std::strftime(text, sizeof text, "%d %B %Y, %H:%M UTC", &utc);
   date = text[0] == '0' ? text + 1 : text;
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  isoDate = text;
   return true;
 }
 
@@ -276,6 +282,18 @@ int WritePages(const Settings& settings, const pool::Pool& pool, const site::Ran
   return 0;
 }
 
+// The winners of --won and --won-file taken as the games of the next round they name played.
+std::optional<console::Fault> TakePlayedGames(const Settings& settings, pool::Pool& pool) {
+  std::vector<pool::PlayedWinner> winners;
+  for (const std::string& team : settings.won)
+    winners.push_back({team, "--won", 0});
+  for (const std::string& file : settings.wonFiles) {
+    if (std::optional<console::Fault> fault = pool::ReadPlayedWinners(file, winners))
+      return fault;
+  }
+  return pool::SetPlayedGames(pool, winners);
+}
+
 // The command on the command line: its exit status. pool holds what has been loaded of the pool so far.
 int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   Settings settings;
@@ -325,6 +343,12 @@ int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   app.add_option("--entry-fee", settings.entryFee, "What a player pays to enter, to show the expected net")
       ->type_name("X")
       ->check(Amount());
+  app.add_option("--won", settings.won, "A team that won its game of the next round (repeatable)")
+      ->type_name("TEAM")
+      ->allow_extra_args(false);
+  app.add_option("--won-file", settings.wonFiles, "A file of such winners, one a line")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -347,7 +371,7 @@ int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   pages::PageOptions options{settings.title, {}, settings.finalTotal};
   options.payouts = settings.payouts;
   options.entryFee = settings.entryFee;
-  if (!PageDate(options.date)) {
+  if (!PageDate(options.date, options.isoDate)) {
     std::cerr << "hooplan-site: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
     return kBadOptions;
   }
@@ -358,6 +382,10 @@ int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
     return kBadOptions;
   }
   if (const std::optional<console::Fault> error = pool::LoadPool(pool)) {
+    std::cerr << "hooplan-site: " << error->what << "\n";
+    return kPoolFault;
+  }
+  if (const std::optional<console::Fault> error = TakePlayedGames(settings, pool)) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }

@@ -412,9 +412,11 @@ test("saving says what is missing and where; a name line refuses what the consol
   assert.equal(await page.$eval("#name-line", (field) => field.value), "[151] 42");
   assert.match(await text(page, "#name-message"), /the control character U\+0007/);
 
+  // The characters refused stay named while the player goes on typing, until the entry is saved.
   await page.keyboard.type(" Ana Ñúñez");
-  assert.equal(await text(page, "#name-message"), "");
+  assert.match(await text(page, "#name-message"), /the control character U\+0007/);
   const saved = await saveDownload(opened);
+  assert.equal(await text(page, "#name-message"), "");
   assert.equal(saved.name, "ANAEZ.BKT");
   assert.ok(saved.bytes.subarray(0, 20).equals(latin1("[151] 42 Ana Ñúñez\r\n")));
   await closeForm(opened);
@@ -482,6 +484,38 @@ test("screenshots of a half-filled form, wide and narrow; the narrow one is fill
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width, "nothing sticks out");
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(SCREENSHOTS, `entry-form-${width}x${height}.png`) });
+    await closeForm(opened);
+  }
+});
+
+test("the tiebreaker field puts the guess in the name line as menu C takes it; what is no number is pointed out",
+     async () => {
+  const { folder } = makePool("guess-menu-c");
+  const slots = randomSlots(22);
+  const expected = menuC(folder, "Ana Ñúñez [151]", slots);
+  for (const width of [1280, 375]) {
+    const opened = await freshForm(`guess-${width}`, { width, height: 800 });
+    const { page } = opened;
+    await typeNameLine(page, "Ana Ñúñez ");
+    await page.type("#guess", "15x");
+    assert.match(await text(page, "#guess-message"), /“15x” is not a whole number/);
+    await page.keyboard.press("Backspace");
+    assert.equal(await text(page, "#guess-message"), "");
+    await page.type("#guess", "1");
+    assert.match(await text(page, "#file-name"), /with the name line “Ana Ñúñez \[151\]”/);
+    await clickBracket(page, slots);
+    const saved = await saveDownload(opened);
+    assert.equal(saved.name, expected.name);
+    assert.ok(saved.bytes.equals(expected.bytes), "the same bytes as menu C");
+    // Brackets in the name that hold no number are pointed out; saving is still allowed.
+    await page.click("#guess", { clickCount: 3 });
+    await page.keyboard.press("Backspace");
+    await page.$eval("#name-line", (field) => field.focus());
+    await page.keyboard.type(" [soon]");
+    assert.match(await text(page, "#guess-message"), /The brackets of the name line hold no number/);
+    const anyway = await saveDownload(opened);
+    const line = latin1("Ana Ñúñez  [soon]\r\n");
+    assert.ok(anyway.bytes.subarray(0, line.length).equals(line));
     await closeForm(opened);
   }
 });

@@ -4,7 +4,7 @@ import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "no
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { copyExample, readPoolJson, runSite, scratchFolder, writeSite } from "./pools.mjs";
+import { PAGE_DATE, copyExample, readPoolJson, runSite, scratchFolder, writeSite } from "./pools.mjs";
 
 const scratch = scratchFolder("site");
 after(() => scratch.remove());
@@ -14,7 +14,7 @@ const CSV_HEADER =
   "place1,place2,place3,expected_winnings";
 const PLAYER_FIELDS = [
   "number", "nameLine", "name", "guess", "rank", "points", "total", "correct", "maxPossible", "status", "chance",
-  "margin", "winsIf",
+  "margin", "winsIf", "picks",
 ];
 
 // RFC 4180 records: fields split on commas outside quotes, "" a quote inside them.
@@ -57,11 +57,12 @@ describe("the files written", () => {
     const site = writeSite(copyExample("season", scratch.folder, "json"), ["--title", "Season"]);
     const data = readPoolJson(site);
     assert.deepEqual(Object.keys(data), [
-      "title", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "seal", "players",
+      "title", "date", "lastRound", "gamesDecided", "weights", "teams", "winners", "analysis", "seal", "players",
       "popularity",
     ]);
     assert.equal(data.seal, null);
     assert.equal(data.title, "Season");
+    assert.equal(data.date, new Date(Number(PAGE_DATE) * 1000).toISOString().replace(".000Z", "Z"));
     assert.equal(data.lastRound, 3);
     assert.equal(data.gamesDecided, 56);
     assert.deepEqual(data.weights, [1, 2, 4, 8, 16, 32]);
@@ -88,6 +89,12 @@ describe("the files written", () => {
         assert.ok(Math.abs((next.chance[0] + next.chance[1]) / 2 - player.chance) < 1e-12);
       }
     }
+    // Every pick as the number of the team it names, as the picks file names it.
+    const lines = readFileSync(join(site, "..", "HOOPLAN.DAT"), "latin1").split("\r\n");
+    for (const player of data.players) {
+      const record = lines.slice((player.number - 1) * 64 + 1, player.number * 64);
+      assert.deepEqual(player.picks, record.map((pick) => data.teams.indexOf(pick.replace(/^"|"$/g, "")) + 1));
+    }
     const totals = data.players.map((player) => player.total);
     assert.deepEqual(totals, [...totals].sort((a, b) => b - a));
     const chances = data.players.reduce((sum, player) => sum + player.chance, 0);
@@ -110,8 +117,9 @@ describe("the files written", () => {
   test("standings.csv has the header row and one record per player in the same order", () => {
     const site = writeSite(copyExample("season", scratch.folder, "csv"));
     const text = readFileSync(join(site, "standings.csv"), "utf8");
-    assert.ok(text.startsWith(CSV_HEADER + "\r\n"));
-    const [header, ...records] = parseCsv(text);
+    // A byte-order mark first, so that spreadsheets read it as UTF-8.
+    assert.ok(text.startsWith("\uFEFF" + CSV_HEADER + "\r\n"));
+    const [header, ...records] = parseCsv(text.slice(1));
     assert.equal(header.join(","), CSV_HEADER);
     const data = readPoolJson(site);
     assert.equal(records.length, data.players.length);
@@ -122,7 +130,10 @@ describe("the files written", () => {
         [record[0], record[1], record[2], record[3], record[10], record[13]].map(String),
         [player.rank, player.number, player.name, player.guess ?? "", player.total, player.status].map(String),
       );
-      assert.equal(Number(record[14]), player.chance);
+      // Six significant digits at most, the chance to within half the last.
+      assert.match(record[14], /^(0|0\.0*[1-9]\d{0,5}|1)$|e/);
+      const halfLast = player.chance > 0 ? 0.5 * 10 ** (Math.floor(Math.log10(player.chance)) - 5) : 0;
+      assert.ok(Math.abs(Number(record[14]) - player.chance) <= halfLast * (1 + 1e-9), record[14]);
       // To 6 significant digits: within half a unit of the sixth.
       record.slice(15, 18).forEach((figure, place) => {
         const chance = player.places[place];
@@ -189,7 +200,7 @@ describe("stopping", () => {
     const help = runSite(pool, ["--help"]);
     assert.equal(help.status, 0);
     for (const file of ["index.html", "pool.json", "standings.csv", "entry.html"]) assert.ok(help.stdout.includes(file), file);
-    for (const option of ["--out", "--no-wait", "--title", "--final-total", "--simulations", "--seed", "--help", "--version"]) {
+    for (const option of ["--out", "--no-wait", "--title", "--final-total", "--simulations", "--seed", "--won", "--won-file", "--help", "--version"]) {
       const lines = help.stdout.split("\n").filter((line) => line.trimStart().startsWith(option + " "));
       assert.equal(lines.length, 1, option);
       assert.match(lines[0], new RegExp(`^\\s*${option}( .*?)?\\s{2,}\\S`), option);

@@ -29,6 +29,10 @@
 
   var nameField = document.getElementById('name-line');
   var nameMessage = document.getElementById('name-message');
+  var guessField = document.getElementById('guess');
+  var guessMessage = document.getElementById('guess-message');
+  // Whether the name's message names characters refused since the field was last emptied or saved.
+  var refusedShown = false;
   var fileNameLine = document.getElementById('file-name');
   var saveMessage = document.getElementById('save-message');
   var storageMessage = document.getElementById('storage-message');
@@ -109,8 +113,11 @@
                                                        : '\u201c' + character + '\u201d (' + hex + ')';
   }
 
+  // The name line as menu C takes it: the name, then the guess in brackets when one is given.
   function nameLine() {
-    return nameField.value.slice(0, NAME_LINE_LENGTH);
+    var guess = guessField.value.trim();
+    var line = guess === '' ? nameField.value : nameField.value.replace(/\s+$/, '') + ' [' + guess + ']';
+    return line.slice(0, NAME_LINE_LENGTH);
   }
   // The first eight ASCII letters, upper-cased, and the extension: the name menu C gives the file.
   function fileLetters(line) {
@@ -162,7 +169,8 @@
     var winner = picks[GAMES - 1];
     champion.textContent = winner < 0 ? 'not picked yet' : shown(teams[winner]);
     var letters = fileLetters(nameLine());
-    fileNameLine.textContent = letters === '' ? '' : 'The exchange file will be ' + letters + EXTENSION + '.';
+    fileNameLine.textContent = letters === '' ? '' : 'The exchange file will be ' + letters + EXTENSION +
+        (guessField.value.trim() === '' ? '' : ', with the name line \u201c' + nameLine() + '\u201d') + '.';
     document.getElementById('save').classList.toggle('ready', count === GAMES && letters !== '');
   }
 
@@ -170,7 +178,7 @@
     if (!storageWorks)
       return;
     try {
-      localStorage.setItem(storageKey, JSON.stringify({nameLine: nameField.value, picks: picks}));
+      localStorage.setItem(storageKey, JSON.stringify({nameLine: nameField.value, guess: guessField.value, picks: picks}));
     } catch (e) {
       storageWorks = false;
       saveMessage.textContent = NOT_KEPT;
@@ -226,6 +234,7 @@
   function onNameInput() {
     var refused = refusedCharacters(nameField.value);
     if (refused.length > 0) {
+      refusedShown = true;
       var caret = nameField.selectionStart - (nameField.value.length - lastGoodName.length);
       nameField.value = lastGoodName;
       nameField.setSelectionRange(Math.max(caret, 0), Math.max(caret, 0));
@@ -236,8 +245,33 @@
       return;
     }
     nameField.removeAttribute('aria-invalid');
-    nameMessage.textContent = '';
+    // The characters refused stay named until the player saves or empties the field, so that none is
+    // lost without a word.
+    if (!refusedShown || nameField.value === '') {
+      refusedShown = false;
+      nameMessage.textContent = '';
+    }
     lastGoodName = nameField.value;
+    keep();
+    render();
+  }
+
+  // What the guess and the name line's brackets hold, pointed out as they are typed; saving is still allowed.
+  function checkGuess() {
+    var guess = guessField.value.trim();
+    var brackets = /\[([^\]]*)\]/.exec(nameField.value);
+    var notes = [];
+    if (guess !== '' && !/^\d+$/.test(guess))
+      notes.push('The tiebreaker guess \u201c' + guess + '\u201d is not a whole number.');
+    if (brackets && !/^\s*\d+\s*$/.test(brackets[1]))
+      notes.push('The brackets of the name line hold no number: the tiebreaker guess goes in the field ' +
+                 'beside it.');
+    guessMessage.textContent = notes.join(' ');
+    guessField.setAttribute('aria-invalid', guess !== '' && !/^\d+$/.test(guess) ? 'true' : 'false');
+  }
+
+  function onGuessInput() {
+    checkGuess();
     keep();
     render();
   }
@@ -344,6 +378,8 @@
 
   function save() {
     var problems = [];
+    refusedShown = false;
+    nameMessage.textContent = '';
     var missing = missingGames();
     var marked = document.querySelectorAll('.game.missing');
     for (var m = 0; m < marked.length; ++m)
@@ -385,9 +421,12 @@
     for (var i = 0; i < GAMES; ++i)
       picks[i] = -1;
     nameField.value = '';
+    guessField.value = '';
     lastGoodName = '';
+    refusedShown = false;
     nameField.removeAttribute('aria-invalid');
     nameMessage.textContent = '';
+    guessMessage.textContent = '';
     saveMessage.textContent = '';
     clearNotes();
     var marked = document.querySelectorAll('.game.missing');
@@ -452,6 +491,8 @@
     }
     if (typeof kept.nameLine === 'string' && refusedCharacters(kept.nameLine).length === 0)
       nameField.value = lastGoodName = kept.nameLine.slice(0, NAME_LINE_LENGTH);
+    if (typeof kept.guess === 'string' && refusedCharacters(kept.guess).length === 0)
+      guessField.value = kept.guess;
     if (!Array.isArray(kept.picks))
       return;
     for (var round = 1; round <= ROUNDS; ++round) {
@@ -469,9 +510,12 @@
       choose(Number(target.dataset.round), Number(target.dataset.game), Number(target.dataset.slot));
   });
   nameField.addEventListener('input', onNameInput);
+  nameField.addEventListener('input', checkGuess);
+  guessField.addEventListener('input', onGuessInput);
   document.getElementById('save').addEventListener('click', save);
   document.getElementById('start-again').addEventListener('click', startAgain);
 
   restore();
+  checkGuess();
   render();
 })();

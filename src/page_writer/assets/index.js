@@ -13,6 +13,16 @@
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  // The screens on which the page takes the layout of a phone, as the style sheet does, and how many
+  // columns of a bracket it then shows at once.
+  const PHONE_WIDTH = "screen and (max-width: 600px)";
+  const STEP_COLUMNS = 2;
+  // How far below a slot's box the winner under a wrong pick stands.
+  const WINNER_LINE_DROP = 8;
+  // The rows of the popularity table shown while it is folded.
+  const FOLDED_ROWS = 16;
+  // A game of the next round not played yet, in data.played.
+  const NOT_PLAYED = "?";
   const STATUS_TEXT = { w: "can still win", e: "eliminated", c: "champion", o: "open" };
 
   const players = data.number.length;
@@ -56,7 +66,9 @@
     if (data.guess[i] !== null) html += data.guess[i];
     for (let round = 0; round < ROUNDS; ++round) html += "<td>" + data.points[i * ROUNDS + round];
     html += "<td>" + data.total[i] + "<td>" + data.correct[i] + "<td>" + data.max[i];
-    html += '<td class="' + status + '">' + STATUS_TEXT[status];
+    const reason = data.reasons[i];
+    html += '<td class="' + status + '"' + (reason === undefined ? "" : ' title="' + escapeHtml(reason) + '"') + ">";
+    html += STATUS_TEXT[status];
     const winsIf = winsIfText(i);
     if (winsIf !== "") html += "<small>" + escapeHtml(winsIf.slice(2)) + "</small>";
     return html + "<td>" + chanceHtml(i) + "</tr>";
@@ -149,6 +161,49 @@
   }
   for (const text of document.querySelectorAll("svg.bracket .slot text")) fitSlotText(text);
 
+  // On a phone each drawing shows two of its columns at a time, a round and the one after it, large
+  // enough to read, with buttons to step through the columns.
+  const phone = window.matchMedia(PHONE_WIDTH);
+  for (const drawing of document.querySelectorAll("svg.bracket")) {
+    const whole = drawing.getAttribute("viewBox");
+    const [, , width, height] = whole.split(" ").map(Number);
+    const columnWidth = width / (2 * ROUNDS);
+    const headings = [...drawing.querySelectorAll("text.heading")];
+    const headingAt = (column) =>
+      headings.find((heading) => Math.floor(Number(heading.getAttribute("x")) / columnWidth) === column);
+    const steps = document.createElement("div");
+    steps.className = "bracket-steps";
+    let first = 0;
+    const label = document.createElement("span");
+    const show = () => {
+      if (!phone.matches) {
+        drawing.setAttribute("viewBox", whole);
+        return;
+      }
+      drawing.setAttribute("viewBox", first * columnWidth + " 0 " + STEP_COLUMNS * columnWidth + " " + height);
+      label.textContent = headingAt(first).textContent + " \u2192 " + headingAt(first + 1).textContent;
+      back.disabled = first === 0;
+      forward.disabled = first + STEP_COLUMNS >= 2 * ROUNDS;
+    };
+    const back = button("\u2190", true, () => {
+      first -= 1;
+      show();
+    });
+    const forward = button("\u2192", true, () => {
+      first += 1;
+      show();
+    });
+    back.setAttribute("aria-label", "Columns to the left");
+    forward.setAttribute("aria-label", "Columns to the right");
+    steps.append(back, label, forward);
+    drawing.parentElement.before(steps);
+    phone.addEventListener("change", show);
+    // A printed bracket is the whole drawing, on one page.
+    window.addEventListener("beforeprint", () => drawing.setAttribute("viewBox", whole));
+    window.addEventListener("afterprint", show);
+    show();
+  }
+
   // ---- A player's bracket ----
 
   const bracket = document.getElementById("player-bracket");
@@ -166,7 +221,15 @@
     for (let round = 1; round <= data.lastRound; ++round) {
       if (winnerOf(round, (team >> round) + 1) !== team) return false;
     }
-    return true;
+    const played = playedWinner(data.lastRound + 1, (team >> (data.lastRound + 1)) + 1);
+    return played === undefined || played === PICK_CHARACTERS[team];
+  }
+
+  // The winner's character of a game of the next round already played, or undefined.
+  function playedWinner(round, game) {
+    if (data.played === undefined || round !== data.lastRound + 1) return undefined;
+    const winner = data.played[game - 1];
+    return winner === NOT_PLAYED ? undefined : winner;
   }
 
   // The player's picks, one character each, unpacked from one bit a game where the data packs them.
@@ -189,6 +252,8 @@
   function markOf(round, game, pick) {
     const index = gameIndex(round, game);
     if (index < decided) return pick === data.winners[index] ? "correct" : "wrong";
+    const played = playedWinner(round, game);
+    if (played !== undefined) return pick === played ? "correct" : "wrong";
     const team = teamOf(pick);
     if (team < 0 || team >> round !== game - 1 || !alive(team)) return "dead";
     return "open";
@@ -198,6 +263,31 @@
     if (pick === ".") return "(no pick)";
     if (pick === "*") return "(not in the field)";
     return data.teams[teamOf(pick)];
+  }
+
+  // The team that won a game, by name.
+  function winnerText(round, game) {
+    const index = gameIndex(round, game);
+    const winner = index < decided ? data.winners[index] : playedWinner(round, game);
+    return data.teams[teamOf(winner)];
+  }
+
+  // Under a wrong pick, the team that did win there; nothing under the others.
+  function showWinner(slot, team) {
+    let line = slot.querySelector("text.winner");
+    if (team === null) {
+      line?.remove();
+      return;
+    }
+    if (!line) {
+      line = document.createElementNS("http://www.w3.org/2000/svg", "text");
+      line.classList.add("winner");
+      line.setAttribute("x", slot.querySelector("text").getAttribute("x"));
+      line.setAttribute("y", slot.querySelector("rect").height.baseVal.value + WINNER_LINE_DROP);
+      slot.append(line);
+    }
+    line.textContent = "won: " + team;
+    fitSlotText(line);
   }
 
   function markChosenRow() {
@@ -221,34 +311,88 @@
       const text = slot.querySelector("text");
       text.textContent = pickText(pick);
       fitSlotText(text);
+      showWinner(slot, mark === "wrong" ? winnerText(round, game) : null);
     }
     title.textContent =
       "#" + data.number[i] + " " + data.name[i] + ": rank " + data.rank[i] + ", " + data.total[i] + " points, " +
       counts.correct + " correct and " + counts.wrong + " wrong, " + counts.open + " open and " + counts.dead +
-      " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i);
+      " dead; max possible " + data.max[i] + ", " + STATUS_TEXT[data.status[i]] + winsIfText(i) +
+      (data.reasons[i] === undefined ? "" : ": " + data.reasons[i]);
     // The record's fingerprint, for the player to hold against the entry form's, and the check's note.
     if (data.fingerprint[i]) title.textContent += "; fingerprint " + data.fingerprint[i];
     const note = data.notes[data.number[i]];
     if (note) title.textContent += "; " + note;
+    if (playerLink) playerLink.href = addressOf(i);
+    document.getElementById("previous-player").disabled = i === 0;
+    document.getElementById("next-player").disabled = i === players - 1;
     markChosenRow();
   }
 
+  // The player an address names: #player=N by the number, or #player=NAME by the name, in any case.
+  function playerOfAddress(wanted) {
+    if (/^\d+$/.test(wanted)) return indexOfNumber.get(Number(wanted));
+    const lower = wanted.toLowerCase();
+    const found = data.name.findIndex((name) => name.toLowerCase() === lower);
+    return found < 0 ? undefined : found;
+  }
+
+  // The address of a player's bracket: by name where no other player of the page has that name.
+  function addressOf(i) {
+    const lower = data.name[i].toLowerCase();
+    const unique = data.name[i] !== "" && !/^\d+$/.test(data.name[i]) &&
+      data.name.filter((name) => name.toLowerCase() === lower).length === 1;
+    return "#player=" + (unique ? encodeURIComponent(data.name[i]) : data.number[i]);
+  }
+
   function showFromAddress(scroll) {
-    const found = /^#player=(\d+)$/.exec(location.hash);
+    const found = /^#player=(.+)$/.exec(location.hash);
     if (!found || !bracket) return;
-    const number = Number(found[1]);
-    if (!indexOfNumber.has(number)) {
-      title.textContent = "There is no player number " + number + " on this page.";
+    let wanted = found[1];
+    try {
+      wanted = decodeURIComponent(wanted);
+    } catch {
+      // not an encoded name: taken as it stands
+    }
+    const i = playerOfAddress(wanted);
+    if (i === undefined) {
+      title.textContent = /^\d+$/.test(wanted)
+        ? "There is no player number " + wanted + " on this page."
+        : "There is no player named " + wanted + " on this page.";
       return;
     }
-    showPlayer(indexOfNumber.get(number));
-    if (scroll) document.getElementById("brackets").scrollIntoView();
+    showPlayer(i);
+    if (scroll) title.scrollIntoView();
+  }
+
+  // ---- The player picker of the brackets ----
+
+  const pickerSearch = document.getElementById("player-search");
+  const pickerNote = document.getElementById("picker-note");
+  const playerLink = document.getElementById("player-link");
+  const goTo = (i) => {
+    location.hash = addressOf(i);
+  };
+  if (pickerSearch && players > 0) {
+    document.getElementById("previous-player").addEventListener("click", () => goTo(Math.max(0, (chosen ?? 0) - 1)));
+    document.getElementById("next-player").addEventListener("click", () => goTo(Math.min(players - 1, (chosen ?? -1) + 1)));
+    pickerSearch.addEventListener("change", () => {
+      const wanted = pickerSearch.value.trim().toLowerCase();
+      if (wanted === "") return;
+      const exact = data.name.findIndex((name) => name.toLowerCase() === wanted);
+      const found = exact >= 0 ? exact : data.name.findIndex((name) => name.toLowerCase().includes(wanted));
+      pickerNote.textContent = found < 0 ? "No player's name contains that." : "";
+      if (found >= 0) goTo(found);
+    });
   }
 
   if (bracket && players > 0) {
     if (/^#player=/.test(location.hash)) showFromAddress(true);
     else showPlayer(0);
     window.addEventListener("hashchange", () => showFromAddress(true));
+    document.documentElement.classList.toggle("player-view", /^#player=/.test(location.hash));
+    window.addEventListener("hashchange", () =>
+      document.documentElement.classList.toggle("player-view", /^#player=/.test(location.hash)),
+    );
     // A second click on the name already shown changes no address; it still goes to the bracket.
     document.addEventListener("click", (event) => {
       const link = event.target.closest('a[href^="#player="]');
@@ -268,6 +412,23 @@
     sortButton.addEventListener("click", () => sortPopularity(column));
   });
   headings[1].setAttribute("aria-sort", "descending");
+
+  // The most-picked teams first, the rest folded until asked for; the style sheet hides the rows past
+  // FOLDED_ROWS of a folded table.
+  if (popularity.tBodies[0].rows.length > FOLDED_ROWS) {
+    popularity.classList.add("folded");
+    const unfold = document.createElement("button");
+    unfold.type = "button";
+    unfold.id = "unfold";
+    unfold.textContent = "Show all " + popularity.tBodies[0].rows.length + " teams";
+    unfold.addEventListener("click", () => {
+      popularity.classList.toggle("folded");
+      unfold.textContent = popularity.classList.contains("folded")
+        ? "Show all " + popularity.tBodies[0].rows.length + " teams"
+        : "Show the " + FOLDED_ROWS + " most picked only";
+    });
+    popularity.parentElement.after(unfold);
+  }
 
   function sortPopularity(column) {
     const heading = headings[column];
