@@ -12,7 +12,7 @@ namespace analysis::detail {
 
 // How many candidates the lowest top totals are counted among at most: the search takes those with the
 // highest maximum possible, whose picks decide most outcomes' tops.
-inline constexpr std::size_t kLowestTopMembers = 3072;
+inline constexpr std::size_t kLowestTopMembers = 2048;
 
 // A final that can still be played, and the lowest top total of the outcomes with it.
 struct FinalBound {
