@@ -183,13 +183,34 @@ TEST(DataFilesTest, PoolJsonSaysWhatEachNextGameDoesForPlayersWithAChance) {
                       "\"},\"ifWins\":[{\"round\":2,\"game\":1,\"teams\":[" + team +
                       "],\"chance\":[0.75,0.25],\"margin\":[0,0]},{\"round\":2,\"game\":2,"),
             std::string::npos);
-  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}]}"), std::string::npos);
+  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}],\"needs\":"), std::string::npos);
   // One row for Ann; none for Ben, who has none, nor for Cid, whose chance is 0.
   std::size_t rows = 0;
   for (std::size_t at = json.find("\"ifWins\""); at != std::string::npos;
        at = json.find("\"ifWins\"", at + 1))
     ++rows;
   EXPECT_EQ(rows, 1u);
+}
+
+TEST(DataFilesTest, PoolJsonSaysWhatAPlayerNeedsAndWhoStaysAheadOfAnother) {
+  AnalysedPool hand(4);
+  hand.AddPlayer("Ann");
+  hand.AddPlayer("Ben");
+  hand.analysis.standings[1].status = analysis::Status::kEliminated;
+  analysis::Path path{0, BracketOf(kFavourites), 0};
+  // Of the undecided games (56 to 62) the second semi-final and the final are shared; a decided game's
+  // bit says nothing.
+  path.shared = std::uint64_t{1} << 3 | std::uint64_t{1} << 61 | std::uint64_t{1} << 62;
+  hand.analysis.paths = {path};
+  hand.analysis.aheadOf = {{}, {1, 6}};
+  std::ostringstream out;
+  pages::WritePoolJson(out, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
+  const std::string json = out.str();
+  EXPECT_NE(json.find("\"needs\":[{\"round\":5,\"game\":2,\"team\":\"" + hand.pool.teams[32] +
+                      "\"},{\"round\":6,\"game\":1,\"team\":\"" + hand.pool.teams[0] +
+                      "\"}],\"eliminatedBy\":null}"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"needs\":[],\"eliminatedBy\":1}"), std::string::npos);
 }
 
 TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {

@@ -29,7 +29,15 @@ struct BruteForce {
   std::vector<double> chance;
   std::vector<bool> canWin;
   std::vector<std::int32_t> bestFinal;
+  // Per player, the winner of each game that is the same in every outcome where the player comes first
+  // (kNoShared where they differ or the player never does), and the lowest lead over each other player.
+  std::vector<std::array<int, pool::kGames>> shared;
+  std::vector<std::vector<std::int32_t>> lowestLead;
+  std::vector<Winners> outcomes;
+  std::vector<std::vector<std::int32_t>> finals;
 };
+constexpr int kNoShared = -1;
+constexpr int kUnseen = -2;
 
 BruteForce EveryOutcome(const pool::Pool& pool) {
   const std::size_t players = pool::NumberOfPlayers(pool);
@@ -40,8 +48,18 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
     for (int game = 0; game < pool::GamesInRound(round); ++game)
       decided[pool::GameIndex(round, game + 1)] = pool.winners[round - 1][game];
   }
-  BruteForce result{std::vector<double>(players), std::vector<bool>(players),
-                    std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::min())};
+  BruteForce result{
+      std::vector<double>(players),
+      std::vector<bool>(players),
+      std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::min()),
+      {},
+      std::vector<std::vector<std::int32_t>>(
+          players, std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::max())),
+      {},
+      {}};
+  std::array<int, pool::kGames> unseen;
+  unseen.fill(kUnseen);
+  result.shared.assign(players, unseen);
   const std::uint64_t outcomes = std::uint64_t{1} << open;
   std::vector<std::int32_t> decidedPoints(players);
   for (std::size_t p = 0; p < players; ++p) {
@@ -66,11 +84,19 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
     const std::int32_t best = *std::max_element(finals.begin(), finals.end());
     const auto first = static_cast<double>(std::count(finals.begin(), finals.end(), best));
     for (std::size_t p = 0; p < players; ++p) {
+      for (std::size_t q = 0; q < players; ++q)
+        result.lowestLead[p][q] = std::min(result.lowestLead[p][q], finals[p] - finals[q]);
       if (finals[p] == best) {
         result.canWin[p] = true;
         result.chance[p] += 1.0 / first / static_cast<double>(outcomes);
+        for (int game = firstOpen; game < pool::kGames; ++game) {
+          int& shared = result.shared[p][game];
+          shared = shared == kUnseen || shared == winners[game] ? winners[game] : kNoShared;
+        }
       }
     }
+    result.outcomes.push_back(winners);
+    result.finals.push_back(finals);
   }
   return result;
 }
@@ -80,6 +106,30 @@ std::vector<analysis::PlayerResult> InFileOrder(const analysis::Analysis& analys
   for (const auto& result : analysis.standings)
     results[result.number - 1] = result;
   return results;
+}
+
+// The path of a player who can still win is an outcome where the player comes first, with every game
+// marked shared that is the same in all such outcomes and no other; a rival named ahead of an eliminated
+// player is ahead in every outcome.
+void CheckPathAndRival(const pool::Pool& pool, const analysis::Analysis& analysed, const BruteForce& truth,
+                       std::size_t p) {
+  const auto path = std::find_if(analysed.paths.begin(), analysed.paths.end(),
+                                 [&](const analysis::Path& path) { return path.player == p; });
+  ASSERT_EQ(path != analysed.paths.end(), truth.canWin[p]) << p;
+  const int firstOpen = pool::GameIndex(pool.lastRound + 1, 1);
+  if (truth.canWin[p]) {
+    const auto outcome = std::find(truth.outcomes.begin(), truth.outcomes.end(), path->winners);
+    ASSERT_NE(outcome, truth.outcomes.end()) << p;
+    const auto& finals = truth.finals[outcome - truth.outcomes.begin()];
+    EXPECT_EQ(finals[p], *std::max_element(finals.begin(), finals.end())) << p;
+    for (int game = firstOpen; game < pool::kGames; ++game)
+      EXPECT_EQ((path->shared >> game & 1) == 1, truth.shared[p][game] >= 0) << p << " game " << game;
+    return;
+  }
+  const analysis::Ahead ahead = analysed.aheadOf.at(p);
+  if (ahead.by > 0) {
+    EXPECT_GT(truth.lowestLead[ahead.by - 1][p], 0) << p;
+  }
 }
 
 constexpr std::array<std::int16_t, pool::kRounds> kOneToSix = {1, 2, 3, 4, 5, 6};
@@ -185,6 +235,7 @@ TEST(PoolAnalysisTest, StatusChanceAndMaximumAgreeWithEveryOutcome) {
         EXPECT_NEAR(*results[p].chance, truth.chance[p], 1e-12) << p;
         EXPECT_EQ(results[p].winsIf.has_value(), truth.canWin[p]) << p;
         sum += *results[p].chance;
+        CheckPathAndRival(pool, analysed, truth, p);
         // The maximum possible is reached exactly by a consistent bracket when no weight is negative.
         const bool consistent = p % 10 != 3;
         if (weights[1] >= 0 && weights[3] >= 0 && consistent) {

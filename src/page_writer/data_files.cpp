@@ -74,6 +74,20 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
     json.Raw("null");
   }
   JsonIfWins(json, pool, analysis, rowStarts, player);
+  json.Raw(",\"needs\":");
+  const std::vector<NeededResult> needs = Needs(pool, analysis, player.number);
+  JsonList(json, needs.size(), [&](std::size_t k) {
+    json.Raw("{\"round\":").Number(needs[k].round).Raw(",\"game\":").Number(needs[k].game);
+    json.Raw(",\"team\":");
+    JsonTeam(json, pool, needs[k].team);
+    json.Raw("}");
+  });
+  json.Raw(",\"eliminatedBy\":");
+  const analysis::Ahead ahead = AheadOf(analysis, player.number);
+  if (ahead.by > 0)
+    json.Number(ahead.by);
+  else
+    json.Raw("null");
   json.Raw("}");
 }
 

@@ -22,6 +22,20 @@ std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool);
 // The players of the standings that rank first.
 std::size_t LeaderCount(const analysis::Analysis& analysis);
 
+// What a player who can still win needs: the results that every outcome in which the player comes first
+// shares, in game order; empty when the outcomes were not all walked through or none is shared.
+struct NeededResult {
+  int round = 0;
+  int game = 0;  // from 1 in its round
+  std::uint8_t team = 0;
+};
+std::vector<NeededResult> Needs(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                std::uint32_t number);
+// The path to first place of the player with this number (from 1), when there is one.
+const analysis::Path* PathOf(const analysis::Analysis& analysis, std::uint32_t number);
+// The player found ahead in every outcome of the player with this number (from 1): 0 when none.
+analysis::Ahead AheadOf(const analysis::Analysis& analysis, std::uint32_t number);
+
 // A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);

@@ -262,10 +262,12 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     }
     analysis.ifWinsPlayers = std::move(ifWins.players);
     analysis.ifWins = std::move(ifWins.pieces);
+    analysis.paths = std::move(ifWins.paths);
   }
   OrderStandings(pool, options, results);
   if (tournament.openGames == 0)
     DecideFinal(results);
+  analysis.aheadOf = detail::FindPlayersAhead(tournament, pool, results);
   analysis.standings = std::move(results);
   return analysis;
 }

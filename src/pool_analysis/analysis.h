@@ -62,6 +62,22 @@ struct NextGame {
   std::array<std::uint8_t, 2> teams{};
 };
 
+// A player who can still win, when every outcome was walked through: one outcome in which the player comes
+// first (a tie for first counts), whole, and which of its undecided games every such outcome shares.
+struct Path {
+  std::uint32_t player = 0;                          // picks-file number from 0
+  std::array<std::uint8_t, pool::kGames> winners{};  // the winner of every game, as team numbers
+  std::uint64_t shared = 0;  // bit g: every winning outcome has that winner of game g (an index), undecided
+};
+
+// A player who ends with strictly more points than another in every outcome, by the points argument: a
+// lead in the points of the decided games larger than what the undecided games where their picks differ
+// can change of it.
+struct Ahead {
+  std::uint32_t by = 0;    // the player ahead, picks-file number from 1; 0 when none was found
+  std::int32_t worth = 0;  // the most the games where the picks differ can change the gap
+};
+
 struct Options {
   std::optional<std::int64_t> finalTotal;
   std::uint64_t simulations = 10000;
@@ -85,6 +101,12 @@ struct Analysis {
   std::vector<NextGame> nextGames;
   std::vector<std::uint32_t> ifWinsPlayers;
   std::vector<std::vector<IfWin>> ifWins;
+  // Per player who can still win, in increasing order, the path to first place: when every outcome of
+  // the undecided games was walked through, and none otherwise.
+  std::vector<Path> paths;
+  // Per eliminated player, in picks-file order (empty when none is eliminated): a player found ahead of
+  // them in every outcome.
+  std::vector<Ahead> aheadOf;
   // Set when an analysis did not fit its time: one line that the page shows in its place.
   std::string notice;
 };

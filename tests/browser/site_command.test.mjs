@@ -69,7 +69,8 @@ describe("the files written", () => {
     // A player with a chance also has what each game of round 4 does to it, which the two teams' chances
     // average to.
     for (const player of data.players) {
-      assert.deepEqual(Object.keys(player), player.chance > 0 ? [...PLAYER_FIELDS, "ifWins"] : PLAYER_FIELDS);
+      const withIfWins = player.chance > 0 ? [...PLAYER_FIELDS, "ifWins"] : PLAYER_FIELDS;
+      assert.deepEqual(Object.keys(player), [...withIfWins, "needs", "eliminatedBy"]);
       for (const next of player.ifWins ?? []) {
         assert.deepEqual(Object.keys(next), ["round", "game", "teams", "chance", "margin"]);
         assert.equal(next.round, 4);
