@@ -101,9 +101,9 @@ TEST(IndexPageTest, HostileNameLinesStayText) {
   hand.AddPlayer("<!-- <script>");
   hand.pool.teams[5] = "</script>\x07";
   const std::string page = hand.Page({"<u>Title</u>", "today", std::nullopt});
-  // The page's own script element and its data block, nothing else that could run.
-  EXPECT_EQ(Count(page, "<script"), 2u);
-  EXPECT_EQ(Count(page, "</script"), 2u);
+  // The page's own two script elements and their two data blocks, nothing else that could run.
+  EXPECT_EQ(Count(page, "<script"), 4u);
+  EXPECT_EQ(Count(page, "</script"), 4u);
   EXPECT_EQ(Count(page, "<!--"), 0u);
   EXPECT_EQ(Count(page, "<img"), 0u);
   EXPECT_EQ(Count(page, "<u>"), 0u);
@@ -135,12 +135,13 @@ TEST(IndexPageTest, StatesWhereTheTournamentStands) {
 TEST(IndexPageTest, EveryDrawnGameCarriesItsRoundAndNumber) {
   AnalysedPool hand(2);
   const std::string page = hand.Page();
-  // Two drawings (the results and a player's, which a pool without players leaves out) of 63 games.
+  // The results drawing; a pool without players leaves out the player's and the winning outcome's.
   EXPECT_EQ(Count(page, "data-round=\""), 63u);
   EXPECT_NE(page.find("data-round=\"6\" data-game=\"1\""), std::string::npos);
   EXPECT_NE(page.find("data-round=\"1\" data-game=\"32\""), std::string::npos);
+  // With players, the player's bracket and one outcome in which the player comes first too.
   hand.AddPlayer("Ann");
-  EXPECT_EQ(Count(hand.Page(), "data-round=\""), 2 * 63u);
+  EXPECT_EQ(Count(hand.Page(), "data-round=\""), 3 * 63u);
 }
 
 TEST(IndexPageTest, TheFirstRowsStandInTheHtmlAndThePageStaysWithinItsSize) {

@@ -71,6 +71,20 @@ analysis::Ahead AheadOf(const analysis::Analysis& analysis, std::uint32_t number
   return number - 1 < analysis.aheadOf.size() ? analysis.aheadOf[number - 1] : analysis::Ahead{};
 }
 
+char StatusCharacter(analysis::Status status) {
+  switch (status) {
+    case analysis::Status::kCanStillWin:
+      return 'w';
+    case analysis::Status::kEliminated:
+      return 'e';
+    case analysis::Status::kChampion:
+      return 'c';
+    case analysis::Status::kOpen:
+      return 'o';
+  }
+  return 'o';
+}
+
 char PickCharacter(std::uint8_t pick) {
   if (pick < pool::kTeams)
     return kPickCharacters[pick];

@@ -36,6 +36,9 @@ const analysis::Path* PathOf(const analysis::Analysis& analysis, std::uint32_t n
 // The player found ahead in every outcome of the player with this number (from 1): 0 when none.
 analysis::Ahead AheadOf(const analysis::Analysis& analysis, std::uint32_t number);
 
+// A status in one character of the page's data: w (can still win), e, c (champion) or o (open).
+char StatusCharacter(analysis::Status status);
+
 // A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);
@@ -52,6 +55,12 @@ std::optional<std::string> PackedPicks(const pool::Pool& pool, std::size_t playe
 // data-game.
 void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
                  std::string_view id, std::string_view label, bool withWinners);
+
+// The sections of a player's view that say what the player needs (the rooting guide, the path to first
+// place), empty for the page's script to fill, and the data block it fills them from.
+void PlayerNeeds(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams);
+void PlayerNeedsData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+                     const std::array<std::string, pool::kTeams>& teams);
 
 struct Bar {
   std::string label;   // shown text, UTF-8
