@@ -7,6 +7,7 @@
 
 #include "pool_analysis/analysis.h"
 #include "pool_analysis/outcomes.h"
+#include "pool_analysis/scenario.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
 #include "pools.h"
@@ -39,7 +40,7 @@ struct BruteForce {
 constexpr int kNoShared = -1;
 constexpr int kUnseen = -2;
 
-BruteForce EveryOutcome(const pool::Pool& pool) {
+BruteForce EveryOutcome(const pool::Pool& pool, const std::vector<analysis::ChosenWinner>& chosen = {}) {
   const std::size_t players = pool::NumberOfPlayers(pool);
   const int firstOpen = pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound + 1, 1);
   const int open = pool.lastRound == pool::kRounds ? 0 : pool::kGames - firstOpen;
@@ -73,6 +74,11 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
     Winners winners = decided;
     for (int i = 0; i < open; ++i)
       winners[firstOpen + i] = Teams(winners, firstOpen + i)[(outcome >> i) & 1];
+    // Under a scenario, the outcomes that have its winners only.
+    if (std::any_of(chosen.begin(), chosen.end(), [&](const analysis::ChosenWinner& game) {
+          return winners[pool::GameIndex(game.round, game.game)] != game.team;
+        }))
+      continue;
     for (std::size_t p = 0; p < players; ++p) {
       finals[p] = decidedPoints[p];
       for (int game = firstOpen; game < pool::kGames; ++game) {
@@ -88,7 +94,7 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
         result.lowestLead[p][q] = std::min(result.lowestLead[p][q], finals[p] - finals[q]);
       if (finals[p] == best) {
         result.canWin[p] = true;
-        result.chance[p] += 1.0 / first / static_cast<double>(outcomes);
+        result.chance[p] += 1.0 / first / static_cast<double>(outcomes >> chosen.size());
         for (int game = firstOpen; game < pool::kGames; ++game) {
           int& shared = result.shared[p][game];
           shared = shared == kUnseen || shared == winners[game] ? winners[game] : kNoShared;
@@ -560,6 +566,91 @@ TEST(PoolAnalysisTest, TheSearchNeverContradictsTheWalkOfEveryOutcome) {
     }
     EXPECT_GE(settled, exact.size() * 9 / 10);
   }
+}
+
+// A scenario's figures are those of the outcomes that have its winners: counted exactly, or simulated
+// within their margins; its games score as decided ones.
+TEST(PoolAnalysisTest, AScenarioIsTheOutcomesThatHaveItsWinners) {
+  std::mt19937_64 random(5);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 30; ++p)
+    brackets.push_back(BracketOf(p % 3 == 0 ? season[p] ^ random() : random()));
+  const pool::Pool pool = MakePool(3, kOneToSix, season, brackets);
+  const auto winnerOf = [&](int round, int game) { return season[pool::GameIndex(round, game)]; };
+  const std::vector<std::vector<analysis::ChosenWinner>> scenarios = {
+      {{4, 2, winnerOf(4, 2)}},
+      {{4, 1, winnerOf(4, 1)}, {4, 2, winnerOf(4, 2)}, {5, 1, winnerOf(5, 1)}},
+      {{4, 3, Teams(season, pool::GameIndex(4, 3))[1]},
+       {4, 4, Teams(season, pool::GameIndex(4, 4))[0]},
+       {5, 2, Teams(season, pool::GameIndex(4, 3))[1]}},
+  };
+  for (const auto& chosen : scenarios) {
+    SCOPED_TRACE(analysis::ScenarioText(chosen));
+    EXPECT_EQ(analysis::ReadScenario(pool, analysis::ScenarioText(chosen)).fault, "");
+    const BruteForce truth = EveryOutcome(pool, chosen);
+    const auto counted = analysis::AnalysePool(pool, {}, chosen);
+    EXPECT_EQ(counted.method, analysis::Method::kExact);
+    analysis::Options simulate;
+    simulate.countOutcomes = false;
+    simulate.simulations = 20000;
+    const auto simulated = analysis::AnalysePool(pool, simulate, chosen);
+    EXPECT_EQ(simulated.method, analysis::Method::kSimulation);
+    const auto exact = InFileOrder(counted);
+    const auto estimate = InFileOrder(simulated);
+    for (std::size_t p = 0; p < exact.size(); ++p) {
+      EXPECT_EQ(exact[p].status, truth.canWin[p] ? Status::kCanStillWin : Status::kEliminated) << p;
+      EXPECT_NEAR(*exact[p].chance, truth.chance[p], 1e-12) << p;
+      EXPECT_GE(exact[p].maxPossible, truth.bestFinal[p]) << p;
+      EXPECT_NEAR(*estimate[p].chance, truth.chance[p], 2 * estimate[p].margin + 1e-12) << p;
+      // A simulation won proves the player can win.
+      if (estimate[p].status == Status::kCanStillWin) {
+        EXPECT_TRUE(truth.canWin[p]) << p;
+      }
+      std::int32_t points = 0;
+      for (const analysis::ChosenWinner& game : chosen) {
+        if (pool.picks[pool::GameIndex(game.round, game.game)][p] == game.team)
+          points += kOneToSix[game.round - 1];
+      }
+      EXPECT_EQ(exact[p].total, InFileOrder(analysis::AnalysePool(pool, {}))[p].total + points) << p;
+    }
+  }
+}
+
+TEST(ScenarioTest, ReadsGamesWhoseTeamsAreKnownAndEntersWholeRounds) {
+  // After round 3 of the favourites' season the teams left are 0, 8, ..., 56 (numbers from 1: 1, 9, ...).
+  const pool::Pool pool = MakePool(3, kOneToSix, BracketOf(kFavourites));
+  const struct {
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      {"4-2-17,4-1-1", ""},
+      {"4-1-1,4-2-17,5-1-17", ""},
+      {"", ""},
+      {"4-1-2", "team 2 does not play game 1 of round 4"},
+      {"5-1-1", "team 1 does not play game 1 of round 5: its teams are not known yet"},
+      {"4-1-1,5-1-1", "team 1 does not play game 1 of round 5: its teams are not known yet"},
+      {"3-1-1", "game 1 of round 3 is decided already"},
+      {"4-1-1,4-1-9", "game 1 of round 4 is chosen twice"},
+      {"4-5-1", "\"4-5-1\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)"},
+      {"4-1-1,", "\"\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)"},
+      {"4-1-x", "\"4-1-x\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)"},
+  };
+  for (const auto& c : cases) {
+    const analysis::Scenario scenario = analysis::ReadScenario(pool, c.text);
+    EXPECT_EQ(scenario.fault, c.fault) << c.text;
+  }
+  EXPECT_EQ(analysis::ScenarioText(analysis::ReadScenario(pool, "4-2-17,4-1-1").games), "4-1-1,4-2-17");
+  // Round 4 whole, and one game of round 5: round 4 becomes results, the game of round 5 stays chosen.
+  pool::Pool entered = pool;
+  const analysis::Scenario scenario = analysis::ReadScenario(entered, "4-1-9,4-2-17,4-3-33,4-4-49,5-2-49");
+  ASSERT_EQ(scenario.fault, "");
+  const auto left = analysis::EnterWholeRounds(entered, scenario.games);
+  EXPECT_EQ(entered.lastRound, 4);
+  EXPECT_EQ(entered.winners[3], (std::vector<std::uint8_t>{8, 16, 32, 48}));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].round, 5);
+  EXPECT_EQ(left[0].team, 48);
 }
 
 TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {

@@ -97,6 +97,8 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
                    const PageOptions& options) {
   PageText json(out);
   json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"lastRound\":").Number(pool.lastRound);
+  if (!options.whatIf.empty())
+    json.Raw(",\"whatIf\":").Json(options.whatIf);
   json.Raw(",\"gamesDecided\":").Number(GamesDecided(pool.lastRound)).Raw(",\"weights\":");
   JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(pool.weights[round]); });
   json.Raw(",\n\"teams\":");

@@ -440,6 +440,7 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   const std::string title = CommandLineText(options.title);
   Head(page, title);
   Summary(page, pool, analysis, options, title);
+  ScenarioNote(page, options);
   Navigation(page);
   Standings(page, pool, analysis, teams, options);
   Statuses(page);

@@ -62,6 +62,10 @@ void PlayerNeeds(PageText& page, const pool::Pool& pool, const std::array<std::s
 void PlayerNeedsData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
                      const std::array<std::string, pool::kTeams>& teams);
 
+struct PageOptions;
+// The note that the page shows a scenario, for pages written with --what-if; nothing otherwise.
+void ScenarioNote(PageText& page, const PageOptions& options);
+
 struct Bar {
   std::string label;   // shown text, UTF-8
   double value = 0;    // 0 to 1, the bar's length

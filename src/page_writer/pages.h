@@ -22,6 +22,10 @@ struct PageOptions {
   std::string title;                                      // as given on the command line
   std::string date;                                       // as the page shows it, already formatted
   std::optional<std::int64_t> finalTotal = std::nullopt;  // the tiebreak's final total, when one was given
+  // The scenario the figures take (see pool_analysis/scenario.h), as --what-if gave it, and how many games
+  // it chooses; empty for the results as they stand.
+  std::string whatIf = {};
+  int whatIfGames = 0;
 };
 
 // index.html: the summary, the standings, what the statuses and chances mean, the results bracket,

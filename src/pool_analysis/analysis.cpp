@@ -19,7 +19,26 @@ namespace analysis {
 
 namespace detail {
 
+namespace {
+
+// Whether a game on the team's path up to the given round, its own game there included, has a chosen
+// winner other than the team.
+bool LostGivenGame(const Tournament& tournament, int team, int lastRound) {
+  for (int round = 1; round <= lastRound; ++round) {
+    const int game = pool::GameIndex(round, (team >> round) + 1);
+    if (tournament.given[game] && tournament.winner[game] != team)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Tournament DescribeTournament(const pool::Pool& pool) {
+  return DescribeTournament(pool, {});
+}
+
+Tournament DescribeTournament(const pool::Pool& pool, const std::vector<ChosenWinner>& chosen) {
   Tournament tournament;
   tournament.lastRound = pool.lastRound;
   tournament.firstOpenGame =
@@ -48,6 +67,11 @@ Tournament DescribeTournament(const pool::Pool& pool) {
         tournament.winner[index] = pool.winners[round - 1][game - 1];
     }
   }
+  for (const ChosenWinner& given : chosen) {
+    const int index = pool::GameIndex(given.round, given.game);
+    tournament.given[index] = true;
+    tournament.winner[index] = given.team;
+  }
   // A team is still in when it won its game of the last decided round.
   std::array<bool, pool::kTeams> stillIn{};
   for (int team = 0; team < pool::kTeams; ++team) {
@@ -60,7 +84,7 @@ Tournament DescribeTournament(const pool::Pool& pool) {
     const int round = tournament.round[game];
     const int indexInRound = game - pool::GameIndex(round, 1);
     for (int team = 0; team < pool::kTeams; ++team) {
-      if (stillIn[team] && (team >> round) == indexInRound)
+      if (stillIn[team] && (team >> round) == indexInRound && !LostGivenGame(tournament, team, round))
         tournament.live[open][tournament.pickOf[team]] = true;
     }
   }
@@ -97,14 +121,17 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
       result.number = static_cast<std::uint32_t>(player + 1);
       std::int32_t gain = 0;
       std::int32_t loss = 0;
+      std::int32_t given = 0;
       for (int game = 0; game < pool::kGames; ++game) {
         const std::uint8_t pick = pool.picks[game][player];
         const int round = tournament.round[game];
         const std::int32_t weight = tournament.weight[game];
-        if (game < tournament.firstOpenGame) {
+        if (game < tournament.firstOpenGame || tournament.given[game]) {
           if (pick == tournament.pickOf[tournament.winner[game]]) {
             result.points[round - 1] += weight;
             ++result.correct;
+            if (tournament.given[game])
+              given += weight;
           }
           continue;
         }
@@ -114,7 +141,7 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament) {
         if (tournament.live[game - tournament.firstOpenGame][pick])
           (weight > 0 ? gain : loss) += weight;
       }
-      std::int32_t decided = 0;
+      std::int32_t decided = given;
       for (int round = 1; round <= pool::kRounds; ++round) {
         result.total += result.points[round - 1];
         if (round <= tournament.lastRound)
@@ -216,9 +243,18 @@ void DecideFinal(std::vector<PlayerResult>& standings) {
 }  // namespace
 
 Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
+  return AnalysePool(pool, options, {});
+}
+
+Analysis AnalysePool(const pool::Pool& pool, const Options& options,
+                     const std::vector<ChosenWinner>& chosen) {
   Analysis analysis;
   analysis.popularity = CountPopularity(pool);
-  const Tournament tournament = detail::DescribeTournament(pool);
+  const Tournament tournament = detail::DescribeTournament(pool, chosen);
+  std::vector<detail::GivenGame> given;
+  for (const ChosenWinner& game : chosen)
+    given.push_back({pool::GameIndex(game.round, game.game), game.team});
+  const int undecided = tournament.openGames - static_cast<int>(given.size());
   Scores scores = ScorePlayers(pool, tournament);
   std::vector<PlayerResult>& results = scores.results;
   if (tournament.openGames == 0) {
@@ -234,13 +270,26 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       }
       candidates.players.push_back(result.number - 1);
     }
-    if (tournament.openGames <= detail::kMostEnumeratedGames) {
+    const bool countable = options.countOutcomes && undecided <= detail::kMostCountedGames &&
+                           candidates.players.size() <= detail::kMostCountedCandidates;
+    if (given.empty() && tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
-    } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
-               candidates.players.size() <= detail::kMostCountedCandidates) {
-      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins);
+    } else if (countable && (given.empty() || tournament.lastRound >= 1)) {
+      analysis.outcomes = detail::CountOutcomes(tournament, pool, candidates, given, results, ifWins);
       analysis.method = Method::kExact;
+    } else if (!given.empty()) {
+      // The search knows no chosen games: the statuses come from the simulations alone, and what the next
+      // games do is left out, as some of them are chosen.
+      if (options.simulations > 0) {
+        Options simulated = options;
+        simulated.simulations =
+            SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
+        detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
+        analysis.method = Method::kSimulation;
+        analysis.simulations = simulated.simulations;
+      }
+      ifWins = {};
     } else {
       if (options.simulations > 0) {
         Options simulated = options;

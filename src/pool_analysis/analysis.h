@@ -112,6 +112,12 @@ struct Analysis {
 };
 
 Analysis AnalysePool(const pool::Pool& pool, const Options& options);
+// The same with the winners of some undecided games chosen, in game order, none of them making a whole
+// round after the last entered (see scenario.h). The chosen games count as decided; the chances are exact
+// where every outcome of the others can be counted (round 1 decided, few enough games and candidates
+// left), otherwise simulated, and then a player is shown as able to win only by a simulation won.
+struct ChosenWinner;
+Analysis AnalysePool(const pool::Pool& pool, const Options& options, const std::vector<ChosenWinner>& chosen);
 
 // The memory, in bytes, that a pool of so many players takes with its results, about: the pool 100 bytes
 // a player (the 63 picks, where the name line ends, and a name line of some 30 characters), the results 72.

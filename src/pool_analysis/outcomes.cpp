@@ -208,7 +208,7 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
     for (std::size_t i = 0; i < open; ++i) {
       const int game = tournament.firstOpenGame + static_cast<int>(i);
       const auto teams = Meeting(winners, game, tournament.round[game]);
-      winners[game] = teams[(sides >> i) & 1];
+      winners[game] = tournament.given[game] ? tournament.winner[game] : teams[(sides >> i) & 1];
       batch.values[s * open + i] = tournament.pickOf[winners[game]];
     }
     batch.finals[s] = WinningOutcomeOf(winners);

@@ -22,6 +22,7 @@
 #include "console/whole_files.h"
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/scenario.h"
 #include "pool_loader/pool.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct Settings {
   bool noWait = false;
   std::string title = "Office pool";
   std::optional<std::int64_t> finalTotal;
+  std::optional<std::string> whatIf;
   analysis::Options analysis;
 };
 
@@ -145,6 +147,9 @@ int Run(int argc, char** argv, pool::Pool& pool) {
       ->type_name("N")
       ->capture_default_str()
       ->check(WholeNumberFrom<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+  app.add_option("--what-if", settings.whatIf,
+                 "Write the pages as if these games were decided: ROUND-GAME-TEAM,... (see the README)")
+      ->type_name("SCENARIO");
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -177,7 +182,18 @@ int Run(int argc, char** argv, pool::Pool& pool) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
   }
-  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
+  std::vector<analysis::ChosenWinner> chosen;
+  if (settings.whatIf) {
+    const analysis::Scenario scenario = analysis::ReadScenario(pool, *settings.whatIf);
+    if (!scenario.fault.empty()) {
+      std::cerr << "hooplan-site: --what-if: " << scenario.fault << "\n";
+      return kBadOptions;
+    }
+    options.whatIf = analysis::ScenarioText(scenario.games);
+    options.whatIfGames = static_cast<int>(scenario.games.size());
+    chosen = analysis::EnterWholeRounds(pool, scenario.games);
+  }
+  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis, chosen);
 
   // A write beyond the limit of a file's size fails like any other write, with the message and the earlier
   // files whole, instead of killing the program in the middle of a file.
