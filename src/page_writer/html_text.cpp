@@ -39,7 +39,7 @@ std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_vie
 }
 
 std::string ContentSecurityPolicy(std::initializer_list<std::string_view> scriptSha256s,
-                                  std::initializer_list<std::string_view> styleSha256s) {
+                                  std::initializer_list<std::string_view> styleSha256s, bool workers) {
   const auto sources = [](std::initializer_list<std::string_view> digests) {
     std::string text;
     for (const std::string_view digest : digests)
@@ -47,7 +47,7 @@ std::string ContentSecurityPolicy(std::initializer_list<std::string_view> script
     return text;
   };
   return "default-src 'none'; script-src " + sources(scriptSha256s) + "; style-src " + sources(styleSha256s) +
-         "; base-uri 'none'; form-action 'none'";
+         (workers ? "; worker-src blob:" : "") + "; base-uri 'none'; form-action 'none'";
 }
 
 std::string EscapeHtml(std::string_view text) {

@@ -67,12 +67,14 @@ void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
 void Head(PageText& page, const std::string& title) {
   page.Raw("<!DOCTYPE html>\n<html lang=\"en\" class=\"no-js\">\n<head>\n<meta charset=\"utf-8\">\n");
   page.Raw("<meta http-equiv=\"Content-Security-Policy\" content=\"");
-  page.Raw(ContentSecurityPolicy({assets::kIndexJsSha256, assets::kPlayerNeedsJsSha256},
-                                 {assets::kIndexCssSha256, assets::kPlayerNeedsCssSha256}))
+  page.Raw(ContentSecurityPolicy(
+               {assets::kIndexJsSha256, assets::kPlayerNeedsJsSha256, assets::kWhatifJsSha256},
+               {assets::kIndexCssSha256, assets::kPlayerNeedsCssSha256, assets::kWhatifCssSha256}, true))
       .Raw("\">\n");
   page.Raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
   page.Html(title).Raw("</title>\n<style>").Raw(assets::kIndexCss).Raw("</style>\n<style>");
-  page.Raw(assets::kPlayerNeedsCss).Raw("</style>\n</head>\n<body>\n");
+  page.Raw(assets::kPlayerNeedsCss).Raw("</style>\n<style>").Raw(assets::kWhatifCss);
+  page.Raw("</style>\n</head>\n<body>\n");
 }
 
 void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
@@ -452,8 +454,9 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   page.Raw("</main>\n");
   PageData(page, pool, analysis, teams);
   PlayerNeedsData(page, pool, analysis, teams);
+  WhatIfData(page, pool, options);
   page.Raw("<script>").Raw(assets::kIndexJs).Raw("</script>\n<script>").Raw(assets::kPlayerNeedsJs);
-  page.Raw("</script>\n</body>\n</html>\n");
+  page.Raw("</script>\n<script>").Raw(assets::kWhatifJs).Raw("</script>\n</body>\n</html>\n");
 }
 
 }  // namespace pages

@@ -65,6 +65,8 @@ void PlayerNeedsData(PageText& page, const pool::Pool& pool, const analysis::Ana
 struct PageOptions;
 // The note that the page shows a scenario, for pages written with --what-if; nothing otherwise.
 void ScenarioNote(PageText& page, const PageOptions& options);
+// The data block of the page's what-if explorer.
+void WhatIfData(PageText& page, const pool::Pool& pool, const PageOptions& options);
 
 struct Bar {
   std::string label;   // shown text, UTF-8

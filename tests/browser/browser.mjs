@@ -68,7 +68,8 @@ export async function openFile(browser, file, { width = 1280, height = 900, hash
   const url = pathToFileURL(file).href;
   const faults = [];
   page.on("request", (request) => {
-    if (request.url().split("#")[0] !== url) faults.push(`request: ${request.url()}`);
+    // A worker made from the page's own code (a blob: address) fetches nothing.
+    if (request.url().split("#")[0] !== url && !request.url().startsWith("blob:")) faults.push(`request: ${request.url()}`);
   });
   page.on("dialog", async (dialog) => {
     faults.push(`dialog: ${dialog.message()}`);
