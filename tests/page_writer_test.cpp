@@ -101,9 +101,9 @@ TEST(IndexPageTest, HostileNameLinesStayText) {
   hand.AddPlayer("<!-- <script>");
   hand.pool.teams[5] = "</script>\x07";
   const std::string page = hand.Page({"<u>Title</u>", "today", std::nullopt});
-  // The page's own two script elements and their two data blocks, nothing else that could run.
-  EXPECT_EQ(Count(page, "<script"), 4u);
-  EXPECT_EQ(Count(page, "</script"), 4u);
+  // The page's own three script elements and their three data blocks, nothing else that could run.
+  EXPECT_EQ(Count(page, "<script"), 6u);
+  EXPECT_EQ(Count(page, "</script"), 6u);
   EXPECT_EQ(Count(page, "<!--"), 0u);
   EXPECT_EQ(Count(page, "<img"), 0u);
   EXPECT_EQ(Count(page, "<u>"), 0u);

@@ -503,8 +503,11 @@
     if (chosen.get(index) === team) chosen.delete(index);
     else chosen.set(index, team);
     update(false);
-    const again = results.querySelector(
-      'button[data-round="' + button.dataset.round + '"][data-game="' + button.dataset.game + '"][data-team="' + button.dataset.team + '"]',
+    const again = [...results.querySelectorAll("button[data-round]")].find(
+      (other) =>
+        other.dataset.round === button.dataset.round &&
+        other.dataset.game === button.dataset.game &&
+        other.dataset.team === button.dataset.team,
     );
     if (again) again.focus();
   });
