@@ -146,6 +146,14 @@ describe("the what-if explorer", () => {
       await page.screenshot({ path: join(SCREENSHOTS, `whatif-standings-${width}.png`) });
       await (await page.$("#results")).screenshot({ path: join(SCREENSHOTS, `whatif-results-${width}.png`) });
     }
+    // A name chosen in the standings keeps the scenario.
+    await page.click('#standings a[href="#player=38"]');
+    await page.waitForFunction(() => document.querySelector("#player-title").textContent.startsWith("#38 "));
+    assert.equal(await page.evaluate(() => location.hash), "#player=38&whatif=4-1-10,4-2-27,5-1-10");
+    await page.evaluate(() => {
+      location.hash = "#player=21&whatif=4-1-10,4-2-27,5-1-10";
+    });
+    await page.waitForFunction(() => document.querySelector("#player-title").textContent.startsWith("#21 "));
     // A second press takes the game back, and the game of round 5 that depended on it.
     await press(button(4, 1, 10), "Enter");
     assert.equal(await page.evaluate(() => location.hash), "#player=21&whatif=4-2-27");

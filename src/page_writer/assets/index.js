@@ -230,7 +230,7 @@
   }
 
   function showFromAddress(scroll) {
-    const found = /^#player=(\d+)$/.exec(location.hash);
+    const found = /^#player=(\d+)(?:&|$)/.exec(location.hash);
     if (!found || !bracket) return;
     const number = Number(found[1]);
     if (!indexOfNumber.has(number)) {

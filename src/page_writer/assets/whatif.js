@@ -521,6 +521,10 @@
     readScenario(found ? found[1] : "");
     update(true);
   }
-  window.addEventListener("hashchange", fromAddress);
+  // A click on a player's name names only the player: the scenario stays, and the address says so.
+  window.addEventListener("hashchange", () => {
+    if (chosen.size > 0 && /^#player=\d+$/.test(location.hash)) update(false);
+    else fromAddress();
+  });
   fromAddress();
 })();
