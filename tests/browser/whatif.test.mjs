@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser, openFile } from "./browser.mjs";
-import { SCREENSHOTS, copyExample, makeFolder, readPoolJson, scratchFolder, writeSite } from "./pools.mjs";
+import { SCREENSHOTS, copyExample, makeFolder, readPoolJson, scratchFolder, textLines, writeSite } from "./pools.mjs";
 
 let chromium;
 const scratch = scratchFolder("whatif");
@@ -161,6 +161,47 @@ describe("the what-if explorer", () => {
     await press("#whatif-reset", "Enter");
     assert.equal(await page.evaluate(() => location.hash), "#player=21");
     assert.equal(await page.$$eval("#standings tbody tr[data-player]", (rows) => rows.length), 0);
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
+});
+
+describe("head to head", () => {
+  test("the chance of more points and of a tie make the chance to win of a pool of those two alone", async () => {
+    const pool = season(3, "compare");
+    const site = writeSite(pool);
+    const records = textLines(join(pool, "HOOPLAN.DAT"));
+    const record = (number) => records.slice((number - 1) * 64, number * 64);
+    const { page, faults } = await openFile(chromium.browser, join(site, "index.html"));
+    makeFolder(SCREENSHOTS);
+    for (const [first, second] of [[38, 21], [21, 38], [10, 33]]) {
+      const two = season(3, `two-${first}-${second}`);
+      writeFileSync(join(two, "HOOPLAN.DAT"), [...record(first), ...record(second)].map((line) => line + "\r\n").join(""));
+      const alone = readPoolJson(writeSite(two));
+      assert.equal(alone.analysis.method, "exact");
+      const chanceOfFirst = alone.players.find((player) => player.number === 1).chance;
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, `#compare=${first},${second}`);
+      await page.waitForFunction((title) => document.querySelector("#compare-title")?.textContent.startsWith(title), {}, "Head to head: ");
+      const [more, tie] = await page.$$eval("#compare-chance [data-value]", (figures) => figures.map((f) => Number(f.dataset.value)));
+      assert.ok(Math.abs(more + tie / 2 - chanceOfFirst) <= 1e-9, `${first} and ${second}: ${more} ${tie} ${chanceOfFirst}`);
+      const differs = await page.$$eval("#compare tr[data-round]", (rows) => rows.filter((row) => "differs" in row.dataset).length);
+      const picks = [record(first), record(second)].map((lines) => lines.slice(1).map((line) => line.trim().toLowerCase()));
+      assert.equal(differs, picks[0].filter((pick, k) => pick !== picks[1][k]).length);
+      assert.equal(await page.$$eval("#compare tr[data-round]", (rows) => rows.length), 63);
+    }
+    for (const width of [1280, 375]) {
+      await page.setViewport({ width, height: 900 });
+      await (await page.$("#compare")).screenshot({ path: join(SCREENSHOTS, `compare-${width}.png`) });
+    }
+    // Reached from a player's view.
+    await page.evaluate(() => {
+      location.hash = "#player=21";
+    });
+    await page.type("#compare-number", "38");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => location.hash === "#compare=21,38");
     assert.deepEqual(faults, []);
     await page.close();
   });

@@ -516,6 +516,179 @@
     update(false);
   });
 
+  // ---- Head to head: #compare=N,M ----
+
+  const placeOfNumber = new Map(data.number.map((number, place) => [number, place]));
+  const brackets = document.getElementById("brackets");
+  const compare = document.createElement("section");
+  compare.id = "compare";
+  compare.hidden = true;
+  compare.setAttribute("aria-labelledby", "compare-title");
+  if (brackets) brackets.append(compare);
+  const chooser = document.createElement("form");
+  chooser.id = "compare-with";
+  chooser.innerHTML =
+    '<label for="compare-number">Compare with player number</label> <input id="compare-number" type="number" min="1" inputmode="numeric"> <button type="submit">Head to head</button>';
+  document.getElementById("player-needs")?.append(chooser);
+  chooser.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const player = /(?:^#|&)player=(\d+)/.exec(location.hash);
+    const first = player ? Number(player[1]) : data.number[0];
+    location.hash = "#compare=" + first + "," + Number(document.getElementById("compare-number").value);
+  });
+
+  // The chance that a finishes with strictly more points than b, and that they tie, from every outcome
+  // of the undecided games while 15 or fewer are, else from seeded simulations; and what each can still
+  // gain where their picks differ.
+  function headToHead(a, b) {
+    const firstOpen = data.winners.length;
+    const picksA = allPicks[a];
+    const picksB = allPicks[b];
+    const weightOf = (index) => extra.weights[roundAndGame(index)[0] - 1];
+    let decidedA = 0;
+    let decidedB = 0;
+    for (let index = 0; index < firstOpen; ++index) {
+      const winner = extra.pickOf[decidedWinners[index]];
+      if (picksA[index] === winner) decidedA += weightOf(index);
+      if (picksB[index] === winner) decidedB += weightOf(index);
+    }
+    // A pick can still win its game when its team has won every game of it so far and plays there.
+    const alive = (pick, index) => {
+      const team = extra.pickOf.indexOf(pick);
+      const [round, game] = roundAndGame(index);
+      if (team < 0 || team >> round !== game - 1) return false;
+      for (let r = 1; r <= data.lastRound; ++r) if (decidedWinners[gameIndex(r, (team >> r) + 1)] !== team) return false;
+      return true;
+    };
+    let gainA = 0;
+    let gainB = 0;
+    for (let index = firstOpen; index < GAMES; ++index) {
+      if (picksA[index] === picksB[index]) continue;
+      if (alive(picksA[index], index)) gainA += Math.max(0, weightOf(index));
+      if (alive(picksB[index], index)) gainB += Math.max(0, weightOf(index));
+    }
+    const open = GAMES - firstOpen;
+    let more = 0;
+    let tie = 0;
+    let runs = 0;
+    const won = decidedWinners.slice();
+    const finish = (lead) => {
+      ++runs;
+      if (lead > 0) ++more;
+      else if (lead === 0) ++tie;
+    };
+    const walk = (index, lead, sideOf) => {
+      if (index === GAMES) {
+        finish(lead);
+        return;
+      }
+      const teams = meetingOf(won, index);
+      for (let side = 0; side < 2; ++side) {
+        if (sideOf !== null && sideOf(index) !== side) continue;
+        won[index] = teams[side];
+        const value = extra.pickOf[teams[side]];
+        const weight = weightOf(index);
+        walk(index + 1, lead + (picksA[index] === value ? weight : 0) - (picksB[index] === value ? weight : 0), sideOf);
+      }
+    };
+    const exact = open <= 15;
+    if (exact) {
+      walk(firstOpen, decidedA - decidedB, null);
+    } else {
+      let seed = 1;
+      const sides = new Uint8Array(GAMES);
+      for (let s = 0; s < SIMULATIONS; ++s) {
+        for (let index = firstOpen; index < GAMES; ++index) {
+          seed ^= seed << 13;
+          seed >>>= 0;
+          seed ^= seed >>> 17;
+          seed ^= seed << 5;
+          seed >>>= 0;
+          sides[index] = seed & 1;
+        }
+        walk(firstOpen, decidedA - decidedB, (index) => sides[index]);
+      }
+    }
+    const margin = (p) => (exact ? 0 : 1.959963984540054 * Math.sqrt((p * (1 - p)) / runs));
+    return { gainA, gainB, more: more / runs, tie: tie / runs, marginMore: margin(more / runs), marginTie: margin(tie / runs), exact, runs };
+  }
+
+  function pickName(pick) {
+    if (pick === EMPTY_PICK) return "(no pick)";
+    if (pick === OTHER_PICK) return "(not in the field)";
+    return data.teams[pick];
+  }
+
+  function showCompare(numbers) {
+    const [a, b] = numbers.map((number) => placeOfNumber.get(number));
+    compare.hidden = false;
+    compare.replaceChildren();
+    const heading = document.createElement("h3");
+    heading.id = "compare-title";
+    compare.append(heading);
+    if (a === undefined || b === undefined || a === b) {
+      heading.textContent = "Head to head";
+      const note = document.createElement("p");
+      note.textContent = "Head to head needs two different players of this page: #compare=N,M.";
+      compare.append(note);
+      return;
+    }
+    const nameA = data.name[a];
+    const nameB = data.name[b];
+    heading.textContent = "Head to head: " + nameA + " and " + nameB;
+    const figures = headToHead(a, b);
+    const how = figures.exact
+      ? "exact, from every outcome of the games still to be played"
+      : "from " + figures.runs + " simulated tournaments (seeded), with the margin (95 %)";
+    const chance = document.createElement("p");
+    chance.id = "compare-chance";
+    const figure = (value, margin) =>
+      '<b data-value="' + value + '">' + percentText(value) + (margin > 0 ? " &#177; " + String(Number((margin * 100).toFixed(1))) + " %" : "") + "</b>";
+    chance.innerHTML =
+      escapeHtml(nameA) + " finishes with more points than " + escapeHtml(nameB) + ": " + figure(figures.more, figures.marginMore) +
+      "; they tie: " + figure(figures.tie, figures.marginTie) + " (" + how + ").";
+    const gains = document.createElement("p");
+    gains.id = "compare-gains";
+    gains.textContent =
+      "Where their picks differ, " + nameA + " can still gain " + figures.gainA + " points and " + nameB + " " + figures.gainB + ".";
+    compare.append(chance, gains);
+    const list = document.createElement("table");
+    list.className = "compare";
+    list.innerHTML =
+      "<caption>Their picks, game by game; the games where they differ are marked</caption><thead><tr><th scope=\"col\">Game</th><th scope=\"col\">" +
+      escapeHtml(nameA) + '</th><th scope="col">' + escapeHtml(nameB) + "</th></tr></thead>";
+    const body = list.createTBody();
+    for (let index = 0; index < GAMES; ++index) {
+      const [round, game] = roundAndGame(index);
+      const row = body.insertRow();
+      row.dataset.round = round;
+      row.dataset.game = game;
+      const differs = allPicks[a][index] !== allPicks[b][index];
+      if (differs) row.dataset.differs = "";
+      const label = document.createElement("th");
+      label.scope = "row";
+      label.textContent = "Round " + round + ", game " + game + (differs ? " (differ)" : "");
+      row.append(label);
+      for (const pick of [allPicks[a][index], allPicks[b][index]]) row.insertCell().textContent = pickName(pick);
+    }
+    const wide = document.createElement("div");
+    wide.className = "wide";
+    wide.append(list);
+    compare.append(wide);
+  }
+
+  function compareFromAddress() {
+    const found = /^#compare=(\d+),(\d+)$/.exec(location.hash);
+    if (!found) {
+      compare.hidden = true;
+      return;
+    }
+    showCompare([Number(found[1]), Number(found[2])]);
+    compare.scrollIntoView();
+  }
+  window.addEventListener("hashchange", compareFromAddress);
+  compareFromAddress();
+
   function fromAddress() {
     const found = /(?:^#|&)whatif=([0-9,-]*)/.exec(location.hash);
     readScenario(found ? found[1] : "");
