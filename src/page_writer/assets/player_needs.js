@@ -194,4 +194,33 @@
     show();
     window.addEventListener("hashchange", show);
   }
+
+  // ---- What a screen reader reads of the drawings ----
+
+  // Each game of a drawing read as one text, "Round 2, game 5: Hazelmoor Voles, correct", the drawing a
+  // group of them.
+  function labelGames(svg) {
+    svg.setAttribute("role", "group");
+    for (const slot of svg.querySelectorAll("g[data-round]")) {
+      const name = slot.querySelector("text").textContent;
+      const mark = slot.dataset.mark;
+      // A slot that holds the what-if explorer's button is a group, which may hold one.
+      slot.setAttribute("role", slot.querySelector("button") ? "group" : "img");
+      slot.setAttribute(
+        "aria-label",
+        "Round " + slot.dataset.round + ", game " + slot.dataset.game + ": " + (name === "" ? "not decided" : name) +
+          (mark ? ", " + mark : "") + (slot.classList.contains("chosen") ? ", chosen in the scenario" : ""),
+      );
+    }
+  }
+  for (const svg of document.querySelectorAll("svg.bracket")) {
+    labelGames(svg);
+    new MutationObserver(() => labelGames(svg)).observe(svg, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+      attributeFilter: ["data-mark", "class"],
+    });
+  }
 })();
