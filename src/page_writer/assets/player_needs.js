@@ -43,9 +43,13 @@
     return margin ? text + " \u00b1 " + String(Number(margin.toFixed(1))) + " %" : text;
   }
 
+  // The player whose bracket is shown: the first until an address names one, then the last named, as
+  // the bracket keeps it.
+  let shownPlayer = data.number[0];
   function shownNumber() {
     const found = /(?:^#|&)player=(\d+)(?:&|$)/.exec(location.hash);
-    return found ? Number(found[1]) : data.number[0];
+    if (found) shownPlayer = Number(found[1]);
+    return shownPlayer;
   }
 
   // Why an eliminated player is out, in the player's own words.
