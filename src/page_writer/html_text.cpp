@@ -42,8 +42,11 @@ std::string ContentSecurityPolicy(std::initializer_list<std::string_view> script
                                   std::initializer_list<std::string_view> styleSha256s, bool workers) {
   const auto sources = [](std::initializer_list<std::string_view> digests) {
     std::string text;
-    for (const std::string_view digest : digests)
-      text += (text.empty() ? "" : " ") + HashSource(digest);
+    for (const std::string_view digest : digests) {
+      if (!text.empty())
+        text += ' ';
+      text += HashSource(digest);
+    }
     return text;
   };
   return "default-src 'none'; script-src " + sources(scriptSha256s) + "; style-src " + sources(styleSha256s) +

@@ -18,6 +18,13 @@ bool ReadNumber(std::string_view text, int& value) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+std::string NotAGame(std::string_view item) {
+  std::string fault(1, '"');
+  fault += item;
+  fault += "\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)";
+  return fault;
+}
+
 }  // namespace
 
 Scenario ReadScenario(const pool::Pool& pool, std::string_view text) {
@@ -43,8 +50,7 @@ Scenario ReadScenario(const pool::Pool& pool, std::string_view text) {
         !ReadNumber(item.substr(first + 1, second - first - 1), game) ||
         !ReadNumber(item.substr(second + 1), team) || round < 1 || round > pool::kRounds || game < 1 ||
         game > pool::GamesInRound(round) || team < 1 || team > pool::kTeams) {
-      scenario.fault =
-          "\"" + std::string(item) + "\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)";
+      scenario.fault = NotAGame(item);
       return scenario;
     }
     const int index = pool::GameIndex(round, game);
