@@ -313,7 +313,8 @@
     settle();
   }
 
-  // The input of the analysis: the scenario's whole rounds after the last entered become results.
+  // The input of the analysis but the picks: the scenario's whole rounds after the last entered become
+  // results.
   function analysisInput(won) {
     let lastRound = data.lastRound;
     while (lastRound < ROUNDS) {
@@ -332,7 +333,6 @@
       lastRound,
       winners: won,
       given,
-      picks: allPicks,
       numbers: data.number,
       guesses: data.guess,
       finalTotal: extra.finalTotal,
@@ -344,10 +344,15 @@
 
   // ---- Running it off the page's thread ----
 
+  // The worker gets the picks once, when the page opens, and then only what a scenario changes.
   let worker = null;
   try {
-    const source = "onmessage = (event) => postMessage((" + analyse.toString() + ")(event.data));";
+    const source =
+      "const analyse = " + analyse.toString() + ";\nlet picks = null;\n" +
+      "onmessage = (event) => { if (event.data.picks) picks = event.data.picks; " +
+      "else postMessage(analyse({ ...event.data, picks })); };";
     worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+    worker.postMessage({ picks: allPicks });
   } catch {
     worker = null;
   }
@@ -355,7 +360,7 @@
   function run(input, done) {
     const ticket = ++asked;
     if (worker === null) {
-      done(analyse(input));
+      done(analyse({ ...input, picks: allPicks }));
       return;
     }
     worker.onmessage = (event) => {
