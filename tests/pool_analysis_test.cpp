@@ -809,6 +809,11 @@ TEST(ScenarioTest, ReadsGamesWhoseTeamsAreKnownAndEntersWholeRounds) {
     EXPECT_EQ(scenario.fault, c.fault) << c.text;
   }
   EXPECT_EQ(analysis::ScenarioText(analysis::ReadScenario(pool, "4-2-17,4-1-1").games), "4-1-1,4-2-17");
+  // A game of the next round already played is decided, and its winner plays the game it feeds.
+  pool::Pool playing = pool;
+  playing.played = {0, pool::kNotPlayed, pool::kNotPlayed, pool::kNotPlayed};
+  EXPECT_EQ(analysis::ReadScenario(playing, "4-1-1").fault, "game 1 of round 4 is decided already");
+  EXPECT_EQ(analysis::ReadScenario(playing, "4-2-17,5-1-1").fault, "");
   // Round 4 whole, and one game of round 5: round 4 becomes results, the game of round 5 stays chosen.
   pool::Pool entered = pool;
   const analysis::Scenario scenario = analysis::ReadScenario(entered, "4-1-9,4-2-17,4-3-33,4-4-49,5-2-49");
