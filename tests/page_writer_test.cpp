@@ -156,9 +156,9 @@ TEST(IndexPageTest, HostileNameLinesStayText) {
   hand.AddPlayer("<!-- <script>");
   hand.pool.teams[5] = "</script>\x07";
   const std::string page = hand.Page({"<u>Title</u>", "today", std::nullopt});
-  // The page's own script element and its data block, nothing else that could run.
-  EXPECT_EQ(Count(page, "<script"), 2u);
-  EXPECT_EQ(Count(page, "</script"), 2u);
+  // The page's own three script elements and their three data blocks, nothing else that could run.
+  EXPECT_EQ(Count(page, "<script"), 6u);
+  EXPECT_EQ(Count(page, "</script"), 6u);
   EXPECT_EQ(Count(page, "<!--"), 0u);
   EXPECT_EQ(Count(page, "<img"), 0u);
   EXPECT_EQ(Count(page, "<u>"), 0u);
@@ -198,12 +198,13 @@ TEST(IndexPageTest, StatesWhereTheTournamentStands) {
 TEST(IndexPageTest, EveryDrawnGameCarriesItsRoundAndNumber) {
   AnalysedPool hand(2);
   const std::string page = hand.Page();
-  // Two drawings (the results and a player's, which a pool without players leaves out) of 63 games.
+  // The results drawing; a pool without players leaves out the player's and the winning outcome's.
   EXPECT_EQ(Count(page, "data-round=\""), 63u);
   EXPECT_NE(page.find("data-round=\"6\" data-game=\"1\""), std::string::npos);
   EXPECT_NE(page.find("data-round=\"1\" data-game=\"32\""), std::string::npos);
+  // With players, the player's bracket and one outcome in which the player comes first too.
   hand.AddPlayer("Ann");
-  EXPECT_EQ(Count(hand.Page(), "data-round=\""), 2 * 63u);
+  EXPECT_EQ(Count(hand.Page(), "data-round=\""), 3 * 63u);
 }
 
 TEST(IndexPageTest, TheFirstRowsStandInTheHtmlAndThePageStaysWithinItsSize) {
@@ -248,13 +249,34 @@ TEST(DataFilesTest, PoolJsonSaysWhatEachNextGameDoesForPlayersWithAChance) {
                           "],\"chance\":[0.75,0.25],\"margin\":[0,0]},{\"round\":2,\"game\":2,",
                       picks),
             json.find("]", picks + 1));
-  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}],\"places\":"), std::string::npos);
+  EXPECT_NE(json.find("\"chance\":[0.5,0.5],\"margin\":[0.01,0]}],\"needs\":"), std::string::npos);
   // One row for Ann; none for Ben, who has none, nor for Cid, whose chance is 0.
   std::size_t rows = 0;
   for (std::size_t at = json.find("\"ifWins\""); at != std::string::npos;
        at = json.find("\"ifWins\"", at + 1))
     ++rows;
   EXPECT_EQ(rows, 1u);
+}
+
+TEST(DataFilesTest, PoolJsonSaysWhatAPlayerNeedsAndWhoStaysAheadOfAnother) {
+  AnalysedPool hand(4);
+  hand.AddPlayer("Ann");
+  hand.AddPlayer("Ben");
+  hand.analysis.standings[1].status = analysis::Status::kEliminated;
+  analysis::Path path{0, BracketOf(kFavourites), 0};
+  // Of the undecided games (56 to 62) the second semi-final and the final are shared; a decided game's
+  // bit says nothing.
+  path.shared = std::uint64_t{1} << 3 | std::uint64_t{1} << 61 | std::uint64_t{1} << 62;
+  hand.analysis.paths = {path};
+  hand.analysis.aheadOf = {{}, {1, 6}};
+  std::ostringstream out;
+  pages::WritePoolJson(out, hand.pool, hand.analysis, {"Pool", "1 January 2027", std::nullopt});
+  const std::string json = out.str();
+  EXPECT_NE(json.find("\"needs\":[{\"round\":5,\"game\":2,\"team\":\"" + hand.pool.teams[32] +
+                      "\"},{\"round\":6,\"game\":1,\"team\":\"" + hand.pool.teams[0] +
+                      "\"}],\"eliminatedBy\":null,\"places\":"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"needs\":[],\"eliminatedBy\":1,\"places\":"), std::string::npos);
 }
 
 TEST(DataFilesTest, StandingsCsvHasTheHeaderAndOneRecordPerPlayer) {

@@ -10,6 +10,7 @@
 #include "pool_analysis/analysis.h"
 #include "pool_analysis/lowest_top.h"
 #include "pool_analysis/outcomes.h"
+#include "pool_analysis/scenario.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
 #include "pools.h"
@@ -32,9 +33,17 @@ struct BruteForce {
   std::vector<double> chance;
   std::vector<bool> canWin;
   std::vector<std::int32_t> bestFinal;
+  // Per player, the winner of each game that is the same in every outcome where the player comes first
+  // (kNoShared where they differ or the player never does), and the lowest lead over each other player.
+  std::vector<std::array<int, pool::kGames>> shared;
+  std::vector<std::vector<std::int32_t>> lowestLead;
+  std::vector<Winners> outcomes;
+  std::vector<std::vector<std::int32_t>> finals;
 };
+constexpr int kNoShared = -1;
+constexpr int kUnseen = -2;
 
-BruteForce EveryOutcome(const pool::Pool& pool) {
+BruteForce EveryOutcome(const pool::Pool& pool, const std::vector<analysis::ChosenWinner>& chosen = {}) {
   const std::size_t players = pool::NumberOfPlayers(pool);
   const int firstOpen = pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound + 1, 1);
   const int open = pool.lastRound == pool::kRounds ? 0 : pool::kGames - firstOpen;
@@ -43,8 +52,18 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
     for (int game = 0; game < pool::GamesInRound(round); ++game)
       decided[pool::GameIndex(round, game + 1)] = pool.winners[round - 1][game];
   }
-  BruteForce result{std::vector<double>(players), std::vector<bool>(players),
-                    std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::min())};
+  BruteForce result{
+      std::vector<double>(players),
+      std::vector<bool>(players),
+      std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::min()),
+      {},
+      std::vector<std::vector<std::int32_t>>(
+          players, std::vector<std::int32_t>(players, std::numeric_limits<std::int32_t>::max())),
+      {},
+      {}};
+  std::array<int, pool::kGames> unseen;
+  unseen.fill(kUnseen);
+  result.shared.assign(players, unseen);
   const std::uint64_t outcomes = std::uint64_t{1} << open;
   std::vector<std::int32_t> decidedPoints(players);
   for (std::size_t p = 0; p < players; ++p) {
@@ -58,6 +77,11 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
     Winners winners = decided;
     for (int i = 0; i < open; ++i)
       winners[firstOpen + i] = Teams(winners, firstOpen + i)[(outcome >> i) & 1];
+    // Under a scenario, the outcomes that have its winners only.
+    if (std::any_of(chosen.begin(), chosen.end(), [&](const analysis::ChosenWinner& game) {
+          return winners[pool::GameIndex(game.round, game.game)] != game.team;
+        }))
+      continue;
     for (std::size_t p = 0; p < players; ++p) {
       finals[p] = decidedPoints[p];
       for (int game = firstOpen; game < pool::kGames; ++game) {
@@ -69,11 +93,19 @@ BruteForce EveryOutcome(const pool::Pool& pool) {
     const std::int32_t best = *std::max_element(finals.begin(), finals.end());
     const auto first = static_cast<double>(std::count(finals.begin(), finals.end(), best));
     for (std::size_t p = 0; p < players; ++p) {
+      for (std::size_t q = 0; q < players; ++q)
+        result.lowestLead[p][q] = std::min(result.lowestLead[p][q], finals[p] - finals[q]);
       if (finals[p] == best) {
         result.canWin[p] = true;
-        result.chance[p] += 1.0 / first / static_cast<double>(outcomes);
+        result.chance[p] += 1.0 / first / static_cast<double>(outcomes >> chosen.size());
+        for (int game = firstOpen; game < pool::kGames; ++game) {
+          int& shared = result.shared[p][game];
+          shared = shared == kUnseen || shared == winners[game] ? winners[game] : kNoShared;
+        }
       }
     }
+    result.outcomes.push_back(winners);
+    result.finals.push_back(finals);
   }
   return result;
 }
@@ -83,6 +115,30 @@ std::vector<analysis::PlayerResult> InFileOrder(const analysis::Analysis& analys
   for (const auto& result : analysis.standings)
     results[result.number - 1] = result;
   return results;
+}
+
+// The path of a player who can still win is an outcome where the player comes first, with every game
+// marked shared that is the same in all such outcomes and no other; a rival named ahead of an eliminated
+// player is ahead in every outcome.
+void CheckPathAndRival(const pool::Pool& pool, const analysis::Analysis& analysed, const BruteForce& truth,
+                       std::size_t p) {
+  const auto path = std::find_if(analysed.paths.begin(), analysed.paths.end(),
+                                 [&](const analysis::Path& path) { return path.player == p; });
+  ASSERT_EQ(path != analysed.paths.end(), truth.canWin[p]) << p;
+  const int firstOpen = pool::GameIndex(pool.lastRound + 1, 1);
+  if (truth.canWin[p]) {
+    const auto outcome = std::find(truth.outcomes.begin(), truth.outcomes.end(), path->winners);
+    ASSERT_NE(outcome, truth.outcomes.end()) << p;
+    const auto& finals = truth.finals[outcome - truth.outcomes.begin()];
+    EXPECT_EQ(finals[p], *std::max_element(finals.begin(), finals.end())) << p;
+    for (int game = firstOpen; game < pool::kGames; ++game)
+      EXPECT_EQ((path->shared >> game & 1) == 1, truth.shared[p][game] >= 0) << p << " game " << game;
+    return;
+  }
+  const analysis::Ahead ahead = analysed.aheadOf.at(p);
+  if (ahead.by > 0) {
+    EXPECT_GT(truth.lowestLead[ahead.by - 1][p], 0) << p;
+  }
 }
 
 constexpr std::array<std::int16_t, pool::kRounds> kOneToSix = {1, 2, 3, 4, 5, 6};
@@ -188,6 +244,7 @@ TEST(PoolAnalysisTest, StatusChanceAndMaximumAgreeWithEveryOutcome) {
         EXPECT_NEAR(*results[p].chance, truth.chance[p], 1e-12) << p;
         EXPECT_EQ(results[p].winsIf.has_value(), truth.canWin[p]) << p;
         sum += *results[p].chance;
+        CheckPathAndRival(pool, analysed, truth, p);
         // The maximum possible is reached exactly by a consistent bracket when no weight is negative.
         const bool consistent = p % 10 != 3;
         if (weights[1] >= 0 && weights[3] >= 0 && consistent) {
@@ -677,6 +734,96 @@ TEST(PoolAnalysisTest, TheLowestTopOfEachFinalIsTheLowestOfItsOutcomes) {
   EXPECT_TRUE(analysis::detail::LowestTopTotals(negativeBench.tournament, negative, negativeBench.candidates,
                                                 negativeBench.candidates.players, 1 << 20)
                   .empty());
+}
+
+// A scenario's figures are those of the outcomes that have its winners: counted exactly, or simulated
+// within their margins; its games score as decided ones.
+TEST(PoolAnalysisTest, AScenarioIsTheOutcomesThatHaveItsWinners) {
+  std::mt19937_64 random(5);
+  const Winners season = BracketOf(random());
+  std::vector<Winners> brackets;
+  for (int p = 0; p < 30; ++p)
+    brackets.push_back(BracketOf(p % 3 == 0 ? season[p] ^ random() : random()));
+  const pool::Pool pool = MakePool(3, kOneToSix, season, brackets);
+  const auto winnerOf = [&](int round, int game) { return season[pool::GameIndex(round, game)]; };
+  const std::vector<std::vector<analysis::ChosenWinner>> scenarios = {
+      {{4, 2, winnerOf(4, 2)}},
+      {{4, 1, winnerOf(4, 1)}, {4, 2, winnerOf(4, 2)}, {5, 1, winnerOf(5, 1)}},
+      {{4, 3, Teams(season, pool::GameIndex(4, 3))[1]},
+       {4, 4, Teams(season, pool::GameIndex(4, 4))[0]},
+       {5, 2, Teams(season, pool::GameIndex(4, 3))[1]}},
+  };
+  for (const auto& chosen : scenarios) {
+    SCOPED_TRACE(analysis::ScenarioText(chosen));
+    EXPECT_EQ(analysis::ReadScenario(pool, analysis::ScenarioText(chosen)).fault, "");
+    const BruteForce truth = EveryOutcome(pool, chosen);
+    const auto counted = analysis::AnalysePool(pool, {}, chosen);
+    EXPECT_EQ(counted.method, analysis::Method::kExact);
+    analysis::Options simulate;
+    simulate.countOutcomes = false;
+    simulate.simulations = 20000;
+    const auto simulated = analysis::AnalysePool(pool, simulate, chosen);
+    EXPECT_EQ(simulated.method, analysis::Method::kSimulation);
+    const auto exact = InFileOrder(counted);
+    const auto estimate = InFileOrder(simulated);
+    for (std::size_t p = 0; p < exact.size(); ++p) {
+      EXPECT_EQ(exact[p].status, truth.canWin[p] ? Status::kCanStillWin : Status::kEliminated) << p;
+      EXPECT_NEAR(*exact[p].chance, truth.chance[p], 1e-12) << p;
+      EXPECT_GE(exact[p].maxPossible, truth.bestFinal[p]) << p;
+      EXPECT_NEAR(*estimate[p].chance, truth.chance[p], 2 * estimate[p].margin + 1e-12) << p;
+      // A simulation won proves the player can win.
+      if (estimate[p].status == Status::kCanStillWin) {
+        EXPECT_TRUE(truth.canWin[p]) << p;
+      }
+      std::int32_t points = 0;
+      for (const analysis::ChosenWinner& game : chosen) {
+        if (pool.picks[pool::GameIndex(game.round, game.game)][p] == game.team)
+          points += kOneToSix[game.round - 1];
+      }
+      EXPECT_EQ(exact[p].total, InFileOrder(analysis::AnalysePool(pool, {}))[p].total + points) << p;
+    }
+  }
+}
+
+TEST(ScenarioTest, ReadsGamesWhoseTeamsAreKnownAndEntersWholeRounds) {
+  // After round 3 of the favourites' season the teams left are 0, 8, ..., 56 (numbers from 1: 1, 9, ...).
+  const pool::Pool pool = MakePool(3, kOneToSix, BracketOf(kFavourites));
+  const struct {
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      {"4-2-17,4-1-1", ""},
+      {"4-1-1,4-2-17,5-1-17", ""},
+      {"", ""},
+      {"4-1-2", "team 2 does not play game 1 of round 4"},
+      {"5-1-1", "team 1 does not play game 1 of round 5: its teams are not known yet"},
+      {"4-1-1,5-1-1", "team 1 does not play game 1 of round 5: its teams are not known yet"},
+      {"3-1-1", "game 1 of round 3 is decided already"},
+      {"4-1-1,4-1-9", "game 1 of round 4 is chosen twice"},
+      {"4-5-1", "\"4-5-1\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)"},
+      {"4-1-1,", "\"\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)"},
+      {"4-1-x", "\"4-1-x\" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)"},
+  };
+  for (const auto& c : cases) {
+    const analysis::Scenario scenario = analysis::ReadScenario(pool, c.text);
+    EXPECT_EQ(scenario.fault, c.fault) << c.text;
+  }
+  EXPECT_EQ(analysis::ScenarioText(analysis::ReadScenario(pool, "4-2-17,4-1-1").games), "4-1-1,4-2-17");
+  // A game of the next round already played is decided, and its winner plays the game it feeds.
+  pool::Pool playing = pool;
+  playing.played = {0, pool::kNotPlayed, pool::kNotPlayed, pool::kNotPlayed};
+  EXPECT_EQ(analysis::ReadScenario(playing, "4-1-1").fault, "game 1 of round 4 is decided already");
+  EXPECT_EQ(analysis::ReadScenario(playing, "4-2-17,5-1-1").fault, "");
+  // Round 4 whole, and one game of round 5: round 4 becomes results, the game of round 5 stays chosen.
+  pool::Pool entered = pool;
+  const analysis::Scenario scenario = analysis::ReadScenario(entered, "4-1-9,4-2-17,4-3-33,4-4-49,5-2-49");
+  ASSERT_EQ(scenario.fault, "");
+  const auto left = analysis::EnterWholeRounds(entered, scenario.games);
+  EXPECT_EQ(entered.lastRound, 4);
+  EXPECT_EQ(entered.winners[3], (std::vector<std::uint8_t>{8, 16, 32, 48}));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].round, 5);
+  EXPECT_EQ(left[0].team, 48);
 }
 
 TEST(PoolAnalysisTest, SimulationsLieWithinTheirMarginOfTheExactChance) {

@@ -129,6 +129,20 @@ void JsonPlayer(PageText& json, const pool::Pool& pool, const analysis::Analysis
   JsonList(json, pool::kGames,
            [&](std::size_t game) { json.Number(PickNumber(pool.picks[game][player.number - 1])); });
   JsonIfWins(json, pool, analysis, rowStarts, player);
+  json.Raw(",\"needs\":");
+  const std::vector<NeededResult> needs = Needs(pool, analysis, player.number);
+  JsonList(json, needs.size(), [&](std::size_t k) {
+    json.Raw("{\"round\":").Number(needs[k].round).Raw(",\"game\":").Number(needs[k].game);
+    json.Raw(",\"team\":");
+    JsonTeam(json, pool, needs[k].team);
+    json.Raw("}");
+  });
+  json.Raw(",\"eliminatedBy\":");
+  const analysis::Ahead ahead = AheadOf(analysis, player.number);
+  if (ahead.by > 0)
+    json.Number(ahead.by);
+  else
+    json.Raw("null");
   JsonPlaces(json, analysis, options, player);
   const std::string fingerprint = FingerprintHex(options, player.number);
   if (!fingerprint.empty())
@@ -143,6 +157,8 @@ void WritePoolJson(std::ostream& out, const pool::Pool& pool, const analysis::An
   PageText json(out);
   json.Raw("{\"title\":").Json(CommandLineText(options.title)).Raw(",\"date\":").Json(options.isoDate);
   json.Raw(",\"lastRound\":").Number(pool.lastRound);
+  if (!options.whatIf.empty())
+    json.Raw(",\"whatIf\":").Json(options.whatIf);
   json.Raw(",\"gamesDecided\":").Number(pool::GamesDecided(pool)).Raw(",\"weights\":");
   JsonList(json, pool::kRounds, [&](std::size_t round) { json.Number(pool.weights[round]); });
   json.Raw(",\n\"teams\":");

@@ -1,4 +1,5 @@
 // Facts about the pool as every page and data file states them.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -43,6 +44,47 @@ std::size_t LeaderCount(const analysis::Analysis& analysis) {
   while (leaders < analysis.standings.size() && analysis.standings[leaders].rank == 1)
     ++leaders;
   return leaders;
+}
+
+const analysis::Path* PathOf(const analysis::Analysis& analysis, std::uint32_t number) {
+  const auto found =
+      std::lower_bound(analysis.paths.begin(), analysis.paths.end(), number - 1,
+                       [](const analysis::Path& path, std::uint32_t player) { return path.player < player; });
+  return found != analysis.paths.end() && found->player == number - 1 ? &*found : nullptr;
+}
+
+std::vector<NeededResult> Needs(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                std::uint32_t number) {
+  std::vector<NeededResult> needs;
+  const analysis::Path* path = PathOf(analysis, number);
+  if (path == nullptr)
+    return needs;
+  // A path exists only while games remain: the first of the round after the last decided is one of them.
+  for (int game = pool::GameIndex(pool.lastRound + 1, 1); game < pool::kGames; ++game) {
+    if ((path->shared >> game & 1) == 0)
+      continue;
+    const int round = pool::RoundOfGame(game);
+    needs.push_back({round, game - pool::GameIndex(round, 1) + 1, path->winners[game]});
+  }
+  return needs;
+}
+
+analysis::Ahead AheadOf(const analysis::Analysis& analysis, std::uint32_t number) {
+  return number - 1 < analysis.aheadOf.size() ? analysis.aheadOf[number - 1] : analysis::Ahead{};
+}
+
+char StatusCharacter(analysis::Status status) {
+  switch (status) {
+    case analysis::Status::kCanStillWin:
+      return 'w';
+    case analysis::Status::kEliminated:
+      return 'e';
+    case analysis::Status::kChampion:
+      return 'c';
+    case analysis::Status::kOpen:
+      return 'o';
+  }
+  return 'o';
 }
 
 char PickCharacter(std::uint8_t pick) {

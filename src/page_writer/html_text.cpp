@@ -35,8 +35,22 @@ std::string HashSource(std::string_view hexDigest) {
 }  // namespace
 
 std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_view styleSha256) {
-  return "default-src 'none'; script-src " + HashSource(scriptSha256) + "; style-src " +
-         HashSource(styleSha256) + "; base-uri 'none'; form-action 'none'";
+  return ContentSecurityPolicy({scriptSha256}, {styleSha256});
+}
+
+std::string ContentSecurityPolicy(std::initializer_list<std::string_view> scriptSha256s,
+                                  std::initializer_list<std::string_view> styleSha256s, bool workers) {
+  const auto sources = [](std::initializer_list<std::string_view> digests) {
+    std::string text;
+    for (const std::string_view digest : digests) {
+      if (!text.empty())
+        text += ' ';
+      text += HashSource(digest);
+    }
+    return text;
+  };
+  return "default-src 'none'; script-src " + sources(scriptSha256s) + "; style-src " + sources(styleSha256s) +
+         (workers ? "; worker-src blob:" : "") + "; base-uri 'none'; form-action 'none'";
 }
 
 std::string EscapeHtml(std::string_view text) {

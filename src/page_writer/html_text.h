@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace pages {
 // What a page allows itself: its own inline script and style, named by the SHA-256 of each (given in
 // hexadecimal), and nothing from anywhere else.
 std::string ContentSecurityPolicy(std::string_view scriptSha256, std::string_view styleSha256);
+// The same for a page of several inline scripts and styles; with workers, the page may also start
+// workers from code it made itself (blob: addresses), which fetch nothing either.
+std::string ContentSecurityPolicy(std::initializer_list<std::string_view> scriptSha256s,
+                                  std::initializer_list<std::string_view> styleSha256s, bool workers = false);
 
 // UTF-8 text escaped for HTML text and for an attribute value in double quotes.
 std::string EscapeHtml(std::string_view text);

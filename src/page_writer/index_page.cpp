@@ -29,20 +29,6 @@ constexpr double kPercent = 100;
 // A chance below this many percent, yet above 0, is shown as below it.
 constexpr double kSmallestShownPercent = 0.1;
 
-char StatusCode(analysis::Status status) {
-  switch (status) {
-    case analysis::Status::kCanStillWin:
-      return 'w';
-    case analysis::Status::kEliminated:
-      return 'e';
-    case analysis::Status::kChampion:
-      return 'c';
-    case analysis::Status::kOpen:
-      return 'o';
-  }
-  return 'o';
-}
-
 // Everything one player's row and data need.
 struct ShownPlayer {
   std::string name;
@@ -89,9 +75,14 @@ void ChanceFigure(PageText& page, const analysis::PlayerResult& player) {
 void Head(PageText& page, const std::string& title) {
   page.Raw("<!DOCTYPE html>\n<html lang=\"en\" class=\"no-js\">\n<head>\n<meta charset=\"utf-8\">\n");
   page.Raw("<meta http-equiv=\"Content-Security-Policy\" content=\"");
-  page.Raw(ContentSecurityPolicy(assets::kIndexJsSha256, assets::kIndexCssSha256)).Raw("\">\n");
+  page.Raw(ContentSecurityPolicy(
+               {assets::kIndexJsSha256, assets::kPlayerNeedsJsSha256, assets::kWhatifJsSha256},
+               {assets::kIndexCssSha256, assets::kPlayerNeedsCssSha256, assets::kWhatifCssSha256}, true))
+      .Raw("\">\n");
   page.Raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
-  page.Html(title).Raw("</title>\n<style>").Raw(assets::kIndexCss).Raw("</style>\n</head>\n<body>\n");
+  page.Html(title).Raw("</title>\n<style>").Raw(assets::kIndexCss).Raw("</style>\n<style>");
+  page.Raw(assets::kPlayerNeedsCss).Raw("</style>\n<style>").Raw(assets::kWhatifCss);
+  page.Raw("</style>\n</head>\n<body>\n");
 }
 
 void Summary(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
@@ -165,7 +156,7 @@ void StandingsRow(PageText& page, const pool::Pool& pool, const analysis::Analys
   page.Raw("<td>").Number(player.total).Raw("<td>").Number(player.correct).Raw("<td>");
   page.Number(player.maxPossible)
       .Raw("<td class=\"")
-      .Raw(std::string(1, StatusCode(player.status)))
+      .Raw(std::string(1, StatusCharacter(player.status)))
       .Raw("\"");
   if (const std::optional<std::string> reason = OutReason(pool, analysis, player))
     page.Raw(" title=\"").Html(*reason).Raw("\"");
@@ -417,7 +408,9 @@ void PlayerBrackets(PageText& page, const pool::Pool& pool, const analysis::Anal
       "class=\"mark wrong\">wrong</span> <span class=\"mark dead\">dead: the team is out or cannot reach the "
       "game</span> <span class=\"mark open\">open</span></p>\n<div class=\"wide needs-js\">");
   DrawBracket(page, pool, teams, "player-bracket", "The player's bracket", false);
-  page.Raw("</div>\n</section>\n");
+  page.Raw("</div>\n");
+  PlayerNeeds(page, pool, teams);
+  page.Raw("</section>\n");
 }
 
 void Popularity(PageText& page, const analysis::Analysis& analysis,
@@ -591,7 +584,7 @@ void PageData(PageText& page, const pool::Pool& pool, const analysis::Analysis& 
   }
   page.Raw("}");
   characters("status",
-             [](const analysis::PlayerResult& p, std::string& text) { text += StatusCode(p.status); });
+             [](const analysis::PlayerResult& p, std::string& text) { text += StatusCharacter(p.status); });
   characters("winsIf", [](const analysis::PlayerResult& p, std::string& text) {
     text += p.winsIf ? PickCharacter(p.winsIf->champion) : '.';
     text += p.winsIf ? PickCharacter(p.winsIf->runnerUp) : '.';
@@ -626,6 +619,7 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   const std::string title = CommandLineText(options.title);
   Head(page, title);
   Summary(page, pool, analysis, options, title);
+  ScenarioNote(page, options);
   Navigation(page);
   Standings(page, pool, analysis, teams, options);
   Statuses(page);
@@ -636,7 +630,10 @@ void WriteIndexPage(std::ostream& out, const pool::Pool& pool, const analysis::A
   Progress(page, pool, analysis);
   page.Raw("</main>\n");
   PageData(page, pool, analysis, teams, options);
-  page.Raw("<script>").Raw(assets::kIndexJs).Raw("</script>\n</body>\n</html>\n");
+  PlayerNeedsData(page, pool, analysis, teams);
+  WhatIfData(page, pool, options);
+  page.Raw("<script>").Raw(assets::kIndexJs).Raw("</script>\n<script>").Raw(assets::kPlayerNeedsJs);
+  page.Raw("</script>\n<script>").Raw(assets::kWhatifJs).Raw("</script>\n</body>\n</html>\n");
 }
 
 }  // namespace pages

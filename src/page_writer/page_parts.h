@@ -22,6 +22,23 @@ std::array<std::string, pool::kTeams> ShownTeams(const pool::Pool& pool);
 // The players of the standings that rank first.
 std::size_t LeaderCount(const analysis::Analysis& analysis);
 
+// What a player who can still win needs: the results that every outcome in which the player comes first
+// shares, in game order; empty when the outcomes were not all walked through or none is shared.
+struct NeededResult {
+  int round = 0;
+  int game = 0;  // from 1 in its round
+  std::uint8_t team = 0;
+};
+std::vector<NeededResult> Needs(const pool::Pool& pool, const analysis::Analysis& analysis,
+                                std::uint32_t number);
+// The path to first place of the player with this number (from 1), when there is one.
+const analysis::Path* PathOf(const analysis::Analysis& analysis, std::uint32_t number);
+// The player found ahead in every outcome of the player with this number (from 1): 0 when none.
+analysis::Ahead AheadOf(const analysis::Analysis& analysis, std::uint32_t number);
+
+// A status in one character of the page's data: w (can still win), e, c (champion) or o (open).
+char StatusCharacter(analysis::Status status);
+
 // A pick or a team in one character of the page's data: A-Z, a-z, 0-9, - and _ for the 64 teams in
 // field order, "." for an empty pick and "*" for one that names no team of the field.
 char PickCharacter(std::uint8_t pick);
@@ -40,6 +57,18 @@ std::optional<std::string> PackedPicks(const pool::Pool& pool, std::size_t playe
 // data-game.
 void DrawBracket(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams,
                  std::string_view id, std::string_view label, bool withWinners);
+
+// The sections of a player's view that say what the player needs (the rooting guide, the path to first
+// place), empty for the page's script to fill, and the data block it fills them from.
+void PlayerNeeds(PageText& page, const pool::Pool& pool, const std::array<std::string, pool::kTeams>& teams);
+void PlayerNeedsData(PageText& page, const pool::Pool& pool, const analysis::Analysis& analysis,
+                     const std::array<std::string, pool::kTeams>& teams);
+
+struct PageOptions;
+// The note that the page shows a scenario, for pages written with --what-if; nothing otherwise.
+void ScenarioNote(PageText& page, const PageOptions& options);
+// The data block of the page's what-if explorer.
+void WhatIfData(PageText& page, const pool::Pool& pool, const PageOptions& options);
 
 struct Bar {
   std::string label;   // shown text, UTF-8

@@ -55,6 +55,10 @@ struct PageOptions {
   std::vector<double> payouts = {};
   std::optional<double> entryFee = std::nullopt;
   std::string isoDate = {};  // the same date for scripts, ISO 8601 in UTC: 2027-03-21T18:05:00Z
+  // The scenario the figures take (see pool_analysis/scenario.h), as --what-if gave it, and how many games
+  // it chooses; empty for the results as they stand.
+  std::string whatIf = {};
+  int whatIfGames = 0;
 };
 
 // A player's chance of each of the analysis's first places, with its margin: the first is the chance

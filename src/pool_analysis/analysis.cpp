@@ -19,7 +19,26 @@ namespace analysis {
 
 namespace detail {
 
+namespace {
+
+// Whether a game on the team's path up to the given round, its own game there included, has a chosen
+// winner other than the team.
+bool LostGivenGame(const Tournament& tournament, int team, int lastRound) {
+  for (int round = 1; round <= lastRound; ++round) {
+    const int game = pool::GameIndex(round, (team >> round) + 1);
+    if (tournament.given[game] && tournament.winner[game] != team)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Tournament DescribeTournament(const pool::Pool& pool) {
+  return DescribeTournament(pool, {});
+}
+
+Tournament DescribeTournament(const pool::Pool& pool, const std::vector<ChosenWinner>& chosen) {
   Tournament tournament;
   tournament.lastRound = pool.lastRound;
   tournament.firstOpenGame =
@@ -60,6 +79,11 @@ Tournament DescribeTournament(const pool::Pool& pool) {
     tournament.played[game] = true;
     ++tournament.playedGames;
   }
+  for (const ChosenWinner& given : chosen) {
+    const int index = pool::GameIndex(given.round, given.game);
+    tournament.given[index] = true;
+    tournament.winner[index] = given.team;
+  }
   // A team is still in when it won its game of the last decided round.
   std::array<bool, pool::kTeams> stillIn{};
   for (int team = 0; team < pool::kTeams; ++team) {
@@ -72,7 +96,7 @@ Tournament DescribeTournament(const pool::Pool& pool) {
     const int round = tournament.round[game];
     const int indexInRound = game - pool::GameIndex(round, 1);
     for (int team = 0; team < pool::kTeams; ++team) {
-      if (stillIn[team] && (team >> round) == indexInRound)
+      if (stillIn[team] && (team >> round) == indexInRound && !LostGivenGame(tournament, team, round))
         tournament.live[open][tournament.pickOf[team]] = true;
     }
   }
@@ -131,6 +155,7 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament, int pl
       result.number = static_cast<std::uint32_t>(player + 1);
       std::int32_t gain = 0;
       std::int32_t loss = 0;
+      std::int32_t given = 0;
       for (int game = 0; game < pool::kGames; ++game) {
         const std::uint8_t pick = pool.picks[game][player];
         const int round = tournament.round[game];
@@ -152,13 +177,22 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament, int pl
           }
           continue;
         }
+        // A game the scenario chooses counts as decided.
+        if (tournament.given[game]) {
+          if (pick == tournament.pickOf[tournament.winner[game]]) {
+            result.points[round - 1] += weight;
+            ++result.correct;
+            given += weight;
+          }
+          continue;
+        }
         // The empty slot of a round without results equals an empty pick.
         if (pick == pool::kEmptyPick)
           result.points[round - 1] += weight;
         if (tournament.live[game - tournament.firstOpenGame][pick])
           (weight > 0 ? gain : loss) += weight;
       }
-      std::int32_t decided = 0;
+      std::int32_t decided = given;
       for (int round = 1; round <= pool::kRounds; ++round) {
         result.total += result.points[round - 1];
         if (round <= tournament.lastRound)
@@ -303,6 +337,14 @@ void TakePlayedAsDecided(const Tournament& tournament, Analysis& analysis, std::
     if (result.winsIf)
       result.winsIf = WinningOutcome{standsFor[result.winsIf->champion], standsFor[result.winsIf->runnerUp]};
   }
+  // A played game is decided: no path needs it, and its loser goes on in none.
+  for (Path& path : ifWins.paths) {
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      path.winners[game] = standsFor[path.winners[game]];
+      if (tournament.played[game])
+        path.shared &= ~(std::uint64_t{1} << game);
+    }
+  }
   analysis.outcomes >>= tournament.playedGames;
   const std::size_t games = ifWins.games.size();
   std::vector<std::size_t> kept;
@@ -411,13 +453,22 @@ void DecideFinal(std::vector<PlayerResult>& standings) {
 }  // namespace
 
 Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
+  return AnalysePool(pool, options, {});
+}
+
+Analysis AnalysePool(const pool::Pool& pool, const Options& options,
+                     const std::vector<ChosenWinner>& chosen) {
   Analysis analysis;
   analysis.popularity = CountPopularity(pool);
-  Tournament tournament = detail::DescribeTournament(pool);
+  Tournament tournament = detail::DescribeTournament(pool, chosen);
   if (options.ratings) {
     tournament.rated = true;
     tournament.rating = *options.ratings;
   }
+  std::vector<detail::GivenGame> given;
+  for (const ChosenWinner& game : chosen)
+    given.push_back({pool::GameIndex(game.round, game.game), game.team});
+  const int undecided = tournament.openGames - static_cast<int>(given.size());
   Scores scores = ScorePlayers(pool, tournament, options.places);
   std::vector<PlayerResult>& results = scores.results;
   analysis.places = options.places;
@@ -437,16 +488,29 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     }
     Options simulated = options;
     bool simulatePlaces = false;
-    if (tournament.openGames <= detail::kMostEnumeratedGames) {
+    const bool countable = options.countOutcomes && undecided <= detail::kMostCountedGames &&
+                           candidates.players.size() <= CountLimit(options);
+    if (given.empty() && tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
-    } else if (options.countOutcomes && tournament.openGames <= detail::kMostCountedGames &&
-               candidates.players.size() <= CountLimit(options)) {
+    } else if (countable && (given.empty() || tournament.lastRound >= 1)) {
       analysis.outcomes =
-          detail::CountOutcomes(tournament, pool, candidates, {}, results, ifWins, options.share);
+          detail::CountOutcomes(tournament, pool, candidates, given, results, ifWins, options.share);
       analysis.method = Method::kExact;
       // The places after the first come from simulations here.
       simulatePlaces = options.simulations > 0;
+    } else if (!given.empty()) {
+      // The search knows no chosen games: the statuses come from the simulations alone, and what the next
+      // games do is left out, as some of them are chosen.
+      if (options.simulations > 0) {
+        simulated.simulations =
+            SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
+        detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
+        analysis.method = Method::kSimulation;
+        analysis.simulations = simulated.simulations;
+        simulatePlaces = true;
+      }
+      ifWins = {};
     } else {
       if (options.simulations > 0) {
         simulated.simulations =
@@ -461,7 +525,8 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
     }
-    if (options.places > 1 && (analysis.method == Method::kExact || simulatePlaces)) {
+    // The walk of every outcome knows no chosen games: with some, the places come from simulations alone.
+    if (options.places > 1 && (simulatePlaces || (analysis.method == Method::kExact && given.empty()))) {
       // Who may reach one of the places: fewer players than the places are surely above them. The
       // candidates' list goes first, so that the two are never held at once.
       std::vector<std::uint32_t>().swap(candidates.players);
@@ -489,6 +554,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     }
     analysis.ifWinsPlayers = std::move(ifWins.players);
     analysis.ifWins = std::move(ifWins.pieces);
+    analysis.paths = std::move(ifWins.paths);
   }
   analysis.placesPlayers = std::move(placeRows.players);
   analysis.placeChances = std::move(placeRows.rows);
@@ -498,6 +564,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options) {
     DecideFinal(results);
     PlacesOfRanks(results, analysis);
   }
+  analysis.aheadOf = detail::FindPlayersAhead(tournament, pool, results);
   analysis.standings = std::move(results);
   return analysis;
 }

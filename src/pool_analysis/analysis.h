@@ -66,6 +66,22 @@ struct NextGame {
 // At most this many places have their chances found.
 inline constexpr int kMostPlaces = 10;
 
+// A player who can still win, when every outcome was walked through: one outcome in which the player comes
+// first (a tie for first counts), whole, and which of its undecided games every such outcome shares.
+struct Path {
+  std::uint32_t player = 0;                          // picks-file number from 0
+  std::array<std::uint8_t, pool::kGames> winners{};  // the winner of every game, as team numbers
+  std::uint64_t shared = 0;  // bit g: every winning outcome has that winner of game g (an index), undecided
+};
+
+// A player who ends with strictly more points than another in every outcome, by the points argument: a
+// lead in the points of the decided games larger than what the undecided games where their picks differ
+// can change of it.
+struct Ahead {
+  std::uint32_t by = 0;    // the player ahead, picks-file number from 1; 0 when none was found
+  std::int32_t worth = 0;  // the most the games where the picks differ can change the gap
+};
+
 struct Options {
   std::optional<std::int64_t> finalTotal;
   std::uint64_t simulations = 10000;
@@ -115,11 +131,23 @@ struct Analysis {
   // games. Pairs of picks-file numbers from 0, {player, rival}, in increasing order of player; a player
   // without a pair is out because no outcome puts the player first.
   std::vector<std::array<std::uint32_t, 2>> staysAhead;
+  // Per player who can still win, in increasing order, the path to first place: when every outcome of
+  // the undecided games was walked through, and none otherwise.
+  std::vector<Path> paths;
+  // Per eliminated player, in picks-file order (empty when none is eliminated): a player found ahead of
+  // them in every outcome.
+  std::vector<Ahead> aheadOf;
   // Set when an analysis did not fit its time: one line that the page shows in its place.
   std::string notice;
 };
 
 Analysis AnalysePool(const pool::Pool& pool, const Options& options);
+// The same with the winners of some undecided games chosen, in game order, none of them making a whole
+// round after the last entered (see scenario.h). The chosen games count as decided; the chances are exact
+// where every outcome of the others can be counted (round 1 decided, few enough games and candidates
+// left), otherwise simulated, and then a player is shown as able to win only by a simulation won.
+struct ChosenWinner;
+Analysis AnalysePool(const pool::Pool& pool, const Options& options, const std::vector<ChosenWinner>& chosen);
 
 // The memory, in bytes, that a pool of so many players takes with its results, about: the pool 100 bytes
 // a player (the 63 picks, where the name line ends, and a name line of some 30 characters), the results 72.

@@ -220,7 +220,7 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
         const auto draw = static_cast<double>(Mix(stream ^ Mix(draws + i)) >> (kWordBits - kDrawBits));
         sides = (sides & ~(std::uint64_t{1} << i)) | std::uint64_t{draw >= below} << i;
       }
-      winners[game] = teams[(sides >> i) & 1];
+      winners[game] = tournament.given[game] ? tournament.winner[game] : teams[(sides >> i) & 1];
       batch.values[s * open + i] = tournament.pickOf[winners[game]];
     }
     batch.sides[s] = sides;
@@ -247,6 +247,7 @@ void JoinRows(std::vector<IfWinsRows>& blockRows, IfWinsRows& ifWins) {
   for (IfWinsRows& rows : blockRows) {
     ifWins.players.insert(ifWins.players.end(), rows.players.begin(), rows.players.end());
     ifWins.pieces.push_back(std::move(rows.pieces.front()));
+    ifWins.paths.insert(ifWins.paths.end(), rows.paths.begin(), rows.paths.end());
   }
 }
 
@@ -530,13 +531,14 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
     sideChance[k * 2] = FirstTeamWins(tournament, Meeting(tournament.winner, game, tournament.round[game]));
     sideChance[k * 2 + 1] = 1 - sideChance[k * 2];
   }
-  std::vector<IfWinsRows> blockRows(blocks, IfWinsRows{{}, {}, {{}}});
+  std::vector<IfWinsRows> blockRows(blocks, IfWinsRows{{}, {}, {{}}, {}});
   console::ParallelFor(workers, blocks, [&](std::size_t index, std::size_t) {
     CandidateBlock block;
     GatherBlock(tournament, pool, candidates, index, block);
     std::vector<double> share(block.size);
     // (j * games + k) * 2 + side: the shares with that side winning next game k.
     std::vector<double> ifShare(block.size * games * 2);
+    std::vector<Path> paths(block.size);
     OutcomeWalk walk(tournament, block);
     walk.Walk([&](std::uint32_t outcome, const std::int32_t* finals, double chance) {
       const Best& first = best[outcome];
@@ -547,8 +549,17 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
         for (std::size_t k = 0; k < games; ++k)
           ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += chance / first.count;
         PlayerResult& result = results[candidates.players[block.first + j]];
-        if (!result.winsIf)
-          result.winsIf = WinningOutcomeOf(walk.CurrentWinners());
+        const Winners& winners = walk.CurrentWinners();
+        Path& path = paths[j];
+        if (!result.winsIf) {
+          result.winsIf = WinningOutcomeOf(winners);
+          path.winners = winners;
+          path.shared = ~std::uint64_t{0} << tournament.firstOpenGame;
+        }
+        for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+          if (winners[game] != path.winners[game])
+            path.shared &= ~(std::uint64_t{1} << game);
+        }
       }
     });
     for (std::size_t j = 0; j < block.size; ++j) {
@@ -559,6 +570,8 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
       if (!result.winsIf)
         continue;
       blockRows[index].players.push_back(player);
+      paths[j].player = player;
+      blockRows[index].paths.push_back(paths[j]);
       for (std::size_t side = 0; side < games * 2; ++side)
         blockRows[index].pieces.front().push_back({ifShare[j * games * 2 + side] / sideChance[side], 0});
     }

@@ -42,10 +42,13 @@ struct IfWinsRows {
   std::vector<int> games;
   std::vector<std::uint32_t> players;  // picks-file numbers from 0, in increasing order
   std::vector<std::vector<IfWin>> pieces;
+  // The paths to first place of those candidates, when every outcome was walked through.
+  std::vector<Path> paths;
 };
 
-// Every outcome with an equal chance: the status, the exact chance and the first winning outcome of each
-// candidate, and what the next games (those of the round after the last decided) do to the chances.
+// Every outcome with an equal chance: the status, the exact chance, the first winning outcome of each
+// candidate with what every winning outcome shares, and what the next games (those of the round after
+// the last decided) do to the chances.
 // results is in picks-file order.
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                        std::vector<PlayerResult>& results, IfWinsRows& ifWins);
@@ -90,5 +93,10 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
 // says how many.
 void SearchOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                     std::vector<PlayerResult>& results, std::string& notice);
+
+// For every eliminated player, a rival found ahead in every outcome by the points argument (see Ahead),
+// in picks-file order; empty when no player is eliminated. results in any order, statuses settled.
+std::vector<Ahead> FindPlayersAhead(const Tournament& tournament, const pool::Pool& pool,
+                                    const std::vector<PlayerResult>& results);
 
 }  // namespace analysis::detail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/scenario.h"
 #include "pool_loader/pool.h"
 
 namespace analysis::detail {
@@ -40,9 +41,14 @@ struct Tournament {
   // coin otherwise.
   bool rated = false;
   std::array<double, pool::kTeams> rating{};
+  // Undecided games whose winner a scenario chooses: their winner stands in winner, and of their pick
+  // values only the winner's is live.
+  std::array<bool, pool::kGames> given{};
 };
 
 Tournament DescribeTournament(const pool::Pool& pool);
+// The same with the winners of some undecided games chosen, in game order (see scenario.h).
+Tournament DescribeTournament(const pool::Pool& pool, const std::vector<ChosenWinner>& chosen);
 
 // The winner of every game, as team numbers.
 using Winners = std::array<std::uint8_t, pool::kGames>;

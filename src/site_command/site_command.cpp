@@ -26,6 +26,7 @@
 #include "page_writer/pages.h"
 #include "pool_analysis/analysis.h"
 #include "pool_analysis/outcomes.h"
+#include "pool_analysis/scenario.h"
 #include "pool_entries/check.h"
 #include "pool_entries/entries.h"
 #include "pool_entries/seal.h"
@@ -55,6 +56,9 @@ struct Settings {
   // The winners of games of the next round already played: the teams named, then the files.
   std::vector<std::string> won;
   std::vector<std::string> wonFiles;
+  std::optional<std::string> whatIf;
+  // The winners that --what-if chooses for games of rounds that it leaves unfinished.
+  std::vector<analysis::ChosenWinner> chosen;
   analysis::Options analysis;
 };
 
@@ -261,7 +265,7 @@ void FingerprintEntries(const pool::Pool& pool, pages::PageOptions& options) {
 // The analyses of the loaded pool and the pages, by the process that writes them: the exit status.
 int WritePages(const Settings& settings, const pool::Pool& pool, const site::Ranks& ranks,
                pages::PageOptions& options) {
-  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis);
+  const analysis::Analysis analysis = analysis::AnalysePool(pool, settings.analysis, settings.chosen);
   if (!ranks.Writes())
     return 0;
   FingerprintEntries(pool, options);
@@ -349,6 +353,9 @@ int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   app.add_option("--won-file", settings.wonFiles, "A file of such winners, one a line")
       ->type_name("FILE")
       ->allow_extra_args(false);
+  app.add_option("--what-if", settings.whatIf,
+                 "Write the pages as if these games were decided: ROUND-GAME-TEAM,... (see the README)")
+      ->type_name("SCENARIO");
   bool showVersion = false;
   app.add_flag("--version", showVersion, "Show the version and end");
   app.set_help_flag("--help", "Show these options and end");
@@ -388,6 +395,16 @@ int Run(int argc, char** argv, pool::Pool& pool, site::Ranks& ranks) {
   if (const std::optional<console::Fault> error = TakePlayedGames(settings, pool)) {
     std::cerr << "hooplan-site: " << error->what << "\n";
     return kPoolFault;
+  }
+  if (settings.whatIf) {
+    const analysis::Scenario scenario = analysis::ReadScenario(pool, *settings.whatIf);
+    if (!scenario.fault.empty()) {
+      std::cerr << "hooplan-site: --what-if: " << scenario.fault << "\n";
+      return kBadOptions;
+    }
+    options.whatIf = analysis::ScenarioText(scenario.games);
+    options.whatIfGames = static_cast<int>(scenario.games.size());
+    settings.chosen = analysis::EnterWholeRounds(pool, scenario.games);
   }
   if (!settings.ratingsFile.empty()) {
     pool::Ratings ratings;

@@ -68,7 +68,8 @@ export async function openFile(browser, file, { width = 1280, height = 900, hash
   const url = pathToFileURL(file).href;
   const faults = [];
   page.on("request", (request) => {
-    if (request.url().split("#")[0] !== url) faults.push(`request: ${request.url()}`);
+    // A worker made from the page's own code (a blob: address) fetches nothing.
+    if (request.url().split("#")[0] !== url && !request.url().startsWith("blob:")) faults.push(`request: ${request.url()}`);
   });
   page.on("dialog", async (dialog) => {
     faults.push(`dialog: ${dialog.message()}`);
@@ -80,4 +81,32 @@ export async function openFile(browser, file, { width = 1280, height = 900, hash
   });
   await page.goto(url + hash, { waitUntil: "load" });
   return { page, faults };
+}
+
+// A fresh headless Firefox (Debian's /usr/bin/firefox-esr, or HOOPLAN_FIREFOX), driven over WebDriver BiDi, its
+// downloads into the given folder. Call close() on what it returns; that also removes the profile.
+export async function launchFirefox(downloads) {
+  const profile = mkdtempSync(join(tmpdir(), "hooplan-firefox-"));
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: process.env.HOOPLAN_FIREFOX ?? "/usr/bin/firefox-esr",
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: {
+      "browser.download.dir": downloads,
+      "browser.download.folderList": 2,
+      "browser.download.useDownloadDir": true,
+      "browser.download.always_ask_before_handling_new_types": false,
+      "browser.download.start_downloads_in_tmp_dir": false,
+    },
+    timeout: 120000,
+    protocolTimeout: 300000,
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
 }

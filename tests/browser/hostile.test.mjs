@@ -42,14 +42,15 @@ test("hostile name lines show as text and run nothing", async () => {
     const found = await page.evaluate(() => ({
       scripts: document.scripts.length,
       added: document.querySelectorAll("img, iframe, [onerror], [onload]").length,
-      lastIsScript: document.body.lastElementChild === document.scripts[1],
+      lastIsScript: document.body.lastElementChild === document.scripts[document.scripts.length - 1],
       title: document.querySelector("h1").textContent,
       names: Object.fromEntries(
         [...document.querySelectorAll("#standings tbody tr")].map((row) => [row.dataset.number, row.cells[1].textContent]),
       ),
       playerTitle: document.getElementById("player-title").textContent,
     }));
-    assert.equal(found.scripts, 2, hash);
+    // The page's three scripts and their three data blocks.
+    assert.equal(found.scripts, 6, hash);
     assert.equal(found.added, 0, hash);
     assert.ok(found.lastIsScript, hash);
     assert.equal(found.title, "<script>alert(2)</script>");

@@ -74,12 +74,8 @@ describe("the files written", () => {
     // average to.
     for (const player of data.players) {
       const places = ["places", "placeMargins", "expectedWinnings", "expectedNet"];
-      assert.deepEqual(
-        Object.keys(player),
-        player.chance > 0
-          ? [...PLAYER_FIELDS, "ifWins", ...places, "fingerprint"]
-          : [...PLAYER_FIELDS, ...places, "fingerprint"],
-      );
+      const withIfWins = player.chance > 0 ? [...PLAYER_FIELDS, "ifWins"] : PLAYER_FIELDS;
+      assert.deepEqual(Object.keys(player), [...withIfWins, "needs", "eliminatedBy", ...places, "fingerprint"]);
       assert.equal(player.places[0], player.chance);
       assert.equal(player.expectedWinnings, null);
       for (const next of player.ifWins ?? []) {
@@ -200,7 +196,7 @@ describe("stopping", () => {
     const help = runSite(pool, ["--help"]);
     assert.equal(help.status, 0);
     for (const file of ["index.html", "pool.json", "standings.csv", "entry.html"]) assert.ok(help.stdout.includes(file), file);
-    for (const option of ["--out", "--no-wait", "--title", "--final-total", "--simulations", "--seed", "--won", "--won-file", "--help", "--version"]) {
+    for (const option of ["--out", "--no-wait", "--title", "--final-total", "--simulations", "--seed", "--won", "--won-file", "--what-if", "--help", "--version"]) {
       const lines = help.stdout.split("\n").filter((line) => line.trimStart().startsWith(option + " "));
       assert.equal(lines.length, 1, option);
       assert.match(lines[0], new RegExp(`^\\s*${option}( .*?)?\\s{2,}\\S`), option);
@@ -208,5 +204,40 @@ describe("stopping", () => {
     const version = runSite(pool, ["--version"]);
     assert.equal(version.status, 0);
     assert.match(version.stdout, /^hooplan-site \d+\.\d+\.\d+\n$/);
+  });
+});
+
+describe("a scenario", () => {
+  // After round 3 of the season, round 4: Hazelmoor Voles (8) or Juniper Point Jays (10), Saltmarsh Crabs
+  // (19) or Blackwater Eels (27), Lowland Tortoises (37) or Pinecrest Martens (41), Ashgrove Shrews (49)
+  // or Orchard Lane Owls (63).
+  const round4 = ["Juniper Point Jays", "Blackwater Eels", "Lowland Tortoises", "Orchard Lane Owls"];
+  test("--what-if of a whole round writes the figures of a copy with that round entered, marked as a scenario", () => {
+    const pool = copyExample("season", scratch.folder, "what-if");
+    const chosen = writeSite(pool, ["--out", "chosen", "--what-if", "4-4-63,4-1-10,4-3-37,4-2-27"]);
+    const copy = copyExample("season", scratch.folder, "round4-entered");
+    writeFileSync(join(copy, "ROUND4.DAT"), round4.map((team) => team + "\r\n").join(""));
+    const entered = writeSite(copy);
+    const { whatIf, ...figures } = readPoolJson(chosen);
+    assert.equal(whatIf, "4-1-10,4-2-27,4-3-37,4-4-63");
+    assert.deepEqual(figures, readPoolJson(entered));
+    assert.equal(readFileSync(join(chosen, "standings.csv"), "utf8"), readFileSync(join(entered, "standings.csv"), "utf8"));
+    const page = readFileSync(join(chosen, "index.html"), "utf8");
+    assert.match(page, /<p id="scenario-note" class="notice" data-whatif="4-1-10,4-2-27,4-3-37,4-4-63">A scenario, not the results: the figures of this page take 4 games as decided/);
+    assert.doesNotMatch(readFileSync(join(entered, "index.html"), "utf8"), /scenario-note/);
+  });
+
+  test("a scenario that does not fit the pool stops with status 1 and one line, and writes nothing", () => {
+    const pool = copyExample("season", scratch.folder, "what-if-faults");
+    for (const [scenario, fault] of [
+      ["4-1-8,5-1-8", "team 8 does not play game 1 of round 5: its teams are not known yet"],
+      ["3-2-5", "game 2 of round 3 is decided already"],
+      ["4-1", '"4-1" is not ROUND-GAME-TEAM (round 1 to 6, its game, team 1 to 64)'],
+    ]) {
+      const run = runSite(pool, ["--what-if", scenario]);
+      assert.equal(run.status, 1, scenario);
+      assert.equal(run.stderr, `hooplan-site: --what-if: ${fault}\n`);
+    }
+    assert.equal(existsSync(join(pool, "site")), false);
   });
 });

@@ -299,6 +299,8 @@
 
   function showPlayer(i) {
     chosen = i;
+    // The other scripts of the page follow the player shown from here, however the address names them.
+    bracket.dataset.player = data.number[i];
     const picks = picksOf(i);
     const counts = { correct: 0, wrong: 0, dead: 0, open: 0 };
     for (const slot of bracket.querySelectorAll("g[data-round]")) {
@@ -345,7 +347,7 @@
   }
 
   function showFromAddress(scroll) {
-    const found = /^#player=(.+)$/.exec(location.hash);
+    const found = /^#player=([^&]+)(?:&|$)/.exec(location.hash);
     if (!found || !bracket) return;
     let wanted = found[1];
     try {

@@ -1,0 +1,708 @@
+// The what-if explorer: a button for each team of an undecided game whose two teams are known, in the
+// results drawing; the games chosen make a scenario, kept in the address (#whatif=ROUND-GAME-TEAM,...,
+// the form hooplan-site --what-if takes), under which the standings are worked out again in the page as
+// the command works them out: the scenario's whole rounds after the last entered as results, its other
+// games as decided, the chances exact while 15 games or fewer stay undecided and simulated otherwise. The
+// work runs in a worker made from this script's own code.
+"use strict";
+(function () {
+  const results = document.getElementById("results-bracket");
+  const table = document.getElementById("standings");
+  const extraBlock = document.getElementById("whatif-data");
+  if (!results || !table || !extraBlock) return;
+  const data = JSON.parse(document.getElementById("pool-data").textContent);
+  const extra = JSON.parse(extraBlock.textContent);
+
+  const ROUNDS = 6;
+  const GAMES = 63;
+  const TEAMS = 64;
+  const PACKED_PICKS = Math.ceil(GAMES / 6);
+  const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  const EMPTY_PICK = 254;
+  const OTHER_PICK = 255;
+  const STATUS_TEXT = { w: "can still win", e: "eliminated", c: "champion", o: "open" };
+  const gameIndex = (round, game) => TEAMS - 2 * (TEAMS >> round) + game - 1;
+  const players = data.number.length;
+
+  // ---- The analysis: a pure function of plain values, run in the worker ----
+
+  // input: weights, pickOf, lastRound (rounds entered), winners (63, a team or -1), given (63 booleans),
+  // picks (one Uint8Array of 63 a player), numbers, guesses, finalTotal, simulations, seed.
+  function analyse(input) {
+    const GAME_COUNT = 63;
+    const TEAM_COUNT = 64;
+    const ROUND_COUNT = 6;
+    const MOST_ENUMERATED = 15;
+    const EMPTY = 254;
+    const Z95 = 1.959963984540054;
+    const NONE_IN_RUNS = 3;
+    const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
+    const roundOf = [];
+    for (let round = 1; round <= ROUND_COUNT; ++round)
+      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf.push(round);
+    const { weights, pickOf, lastRound, winners, given, picks } = input;
+    const firstOpen = lastRound === 0 ? 0 : indexOf(lastRound + 1, 1);
+    const meeting = (won, index) => {
+      const round = roundOf[index];
+      const game = index - indexOf(round, 1);
+      if (round === 1) return [2 * game, 2 * game + 1];
+      const first = indexOf(round - 1, 2 * game + 1);
+      return [won[first], won[first + 1]];
+    };
+    // A team is still in when it won its game of the last round entered, and it can reach an open game
+    // unless a chosen winner before it, or of that game, is another team.
+    const live = [];
+    for (let index = firstOpen; index < GAME_COUNT; ++index) {
+      const round = roundOf[index];
+      const inRound = index - indexOf(round, 1);
+      const values = new Uint8Array(256);
+      for (let team = 0; team < TEAM_COUNT; ++team) {
+        const stillIn = lastRound === 0 || winners[indexOf(lastRound, (team >> lastRound) + 1)] === team;
+        if (!stillIn || team >> round !== inRound) continue;
+        let lost = false;
+        for (let r = 1; r <= round && !lost; ++r) {
+          const game = indexOf(r, (team >> r) + 1);
+          lost = given[game] && winners[game] !== team;
+        }
+        if (!lost) values[pickOf[team]] = 1;
+      }
+      live[index] = values;
+    }
+    const count = picks.length;
+    const out = [];
+    let surest = -Infinity;
+    for (let p = 0; p < count; ++p) {
+      const mine = picks[p];
+      const points = [0, 0, 0, 0, 0, 0];
+      let correct = 0;
+      let givenPoints = 0;
+      let gain = 0;
+      let loss = 0;
+      for (let index = 0; index < GAME_COUNT; ++index) {
+        const pick = mine[index];
+        const round = roundOf[index];
+        const weight = weights[round - 1];
+        if (index < firstOpen || given[index]) {
+          if (pick === pickOf[winners[index]]) {
+            points[round - 1] += weight;
+            ++correct;
+            if (given[index]) givenPoints += weight;
+          }
+          continue;
+        }
+        // The empty slot of a round without results equals an empty pick.
+        if (pick === EMPTY) points[round - 1] += weight;
+        if (live[index][pick]) {
+          if (weight > 0) gain += weight;
+          else loss += weight;
+        }
+      }
+      let total = 0;
+      let decided = givenPoints;
+      for (let round = 1; round <= ROUND_COUNT; ++round) {
+        total += points[round - 1];
+        if (round <= lastRound) decided += points[round - 1];
+      }
+      surest = Math.max(surest, decided + loss);
+      out.push({ points, total, correct, max: decided + gain, decided, status: "o", chance: null, margin: 0 });
+    }
+    const open = [];
+    for (let index = firstOpen; index < GAME_COUNT; ++index) if (!given[index]) open.push(index);
+    const candidates = [];
+    for (let p = 0; p < count; ++p) {
+      if (out[p].max < surest && open.length > 0) {
+        out[p].status = "e";
+        out[p].chance = 0;
+      } else {
+        candidates.push(p);
+      }
+    }
+    let method = "exact";
+    let simulations = 0;
+    const size = candidates.length;
+    if (open.length > 0 && size > 0) {
+      const share = new Float64Array(size);
+      const squares = new Float64Array(size);
+      const won = new Uint8Array(size);
+      const base = new Int32Array(size);
+      for (let c = 0; c < size; ++c) base[c] = out[candidates[c]].decided;
+      // The winners' pick values: who gets the points of each open game.
+      const atLeaf = (finals) => {
+        let best = -Infinity;
+        let first = 0;
+        for (let c = 0; c < size; ++c) {
+          if (finals[c] > best) {
+            best = finals[c];
+            first = 1;
+          } else if (finals[c] === best) {
+            ++first;
+          }
+        }
+        const part = 1 / first;
+        for (let c = 0; c < size; ++c) {
+          if (finals[c] !== best) continue;
+          share[c] += part;
+          squares[c] += part * part;
+          won[c] = 1;
+        }
+      };
+      const levels = open.length;
+      const totals = new Int32Array((levels + 1) * size);
+      totals.set(base);
+      const state = winners.slice();
+      const pickRows = open.map((index) => {
+        const row = new Uint8Array(size);
+        for (let c = 0; c < size; ++c) row[c] = picks[candidates[c]][index];
+        return row;
+      });
+      const step = (level, sideOf) => {
+        const index = open[level];
+        const teams = meeting(state, index);
+        const weight = weights[roundOf[index] - 1];
+        const row = pickRows[level];
+        const from = level * size;
+        const to = from + size;
+        for (let side = 0; side < 2; ++side) {
+          if (sideOf !== null && sideOf(level) !== side) continue;
+          state[index] = teams[side];
+          const value = pickOf[teams[side]];
+          for (let c = 0; c < size; ++c) totals[to + c] = totals[from + c] + (row[c] === value ? weight : 0);
+          if (level + 1 === levels) atLeaf(totals.subarray(to, to + size));
+          else step(level + 1, sideOf);
+        }
+      };
+      let outcomes;
+      if (levels <= MOST_ENUMERATED) {
+        step(0, null);
+        outcomes = 2 ** levels;
+      } else {
+        method = "simulation";
+        simulations = input.simulations;
+        // A seeded generator (xorshift32): the same scenario gives the same figures.
+        let seed = input.seed >>> 0 || 1;
+        const random = () => {
+          seed ^= seed << 13;
+          seed >>>= 0;
+          seed ^= seed >>> 17;
+          seed ^= seed << 5;
+          seed >>>= 0;
+          return seed;
+        };
+        const sides = new Uint8Array(levels);
+        const sideOf = (level) => sides[level];
+        for (let s = 0; s < simulations; ++s) {
+          for (let level = 0; level < levels; ++level) sides[level] = random() & 1;
+          step(0, sideOf);
+        }
+        outcomes = simulations;
+      }
+      for (let c = 0; c < size; ++c) {
+        const result = out[candidates[c]];
+        const mean = share[c] / outcomes;
+        result.chance = mean;
+        if (method === "exact") {
+          result.status = won[c] ? "w" : "e";
+        } else {
+          const variance = outcomes > 1 ? Math.max(0, (squares[c] - outcomes * mean * mean) / (outcomes - 1)) : 0;
+          result.margin = mean > 0 ? Z95 * Math.sqrt(variance / outcomes) : NONE_IN_RUNS / outcomes;
+          result.status = won[c] ? "w" : "o";
+        }
+      }
+    }
+    // The standings order: total, then the guess's distance from the final total when one is given
+    // (players without a guess last), then the picks file's order.
+    const key = (p) => {
+      const guess = input.guesses[p];
+      if (input.finalTotal === null) return 0;
+      return guess === null ? Infinity : Math.abs(guess - input.finalTotal);
+    };
+    const order = [...out.keys()].sort(
+      (a, b) => out[b].total - out[a].total || key(a) - key(b) || input.numbers[a] - input.numbers[b],
+    );
+    order.forEach((p, i) => {
+      const before = order[i - 1];
+      const tied = i > 0 && out[p].total === out[before].total && key(p) === key(before);
+      out[p].rank = tied ? out[before].rank : i + 1;
+    });
+    if (open.length === 0) {
+      let champions = 0;
+      while (champions < order.length && out[order[champions]].rank === 1) ++champions;
+      order.forEach((p, i) => {
+        out[p].status = i < champions ? "c" : "e";
+        out[p].chance = i < champions ? 1 / champions : 0;
+      });
+    }
+    return { order, players: out, method, simulations };
+  }
+
+  // ---- The pool as the page holds it ----
+
+  const teamOf = (character) => PICK_CHARACTERS.indexOf(character);
+  const pickValue = (character) => (character === "." ? EMPTY_PICK : character === "*" ? OTHER_PICK : teamOf(character));
+
+  function picksOf(i) {
+    const unpacked = data.unpackedPicks[i];
+    const picks = new Uint8Array(GAMES);
+    if (unpacked !== undefined) {
+      for (let index = 0; index < GAMES; ++index) picks[index] = pickValue(unpacked[index]);
+      return picks;
+    }
+    const packed = data.picks.substr(i * PACKED_PICKS, PACKED_PICKS);
+    for (let round = 1; round <= ROUNDS; ++round) {
+      for (let game = 1; game <= TEAMS >> round; ++game) {
+        const index = gameIndex(round, game);
+        const second = (teamOf(packed[Math.floor(index / 6)]) >> index % 6) & 1;
+        picks[index] = round === 1 ? 2 * (game - 1) + second : picks[gameIndex(round - 1, 2 * game - 1 + second)];
+      }
+    }
+    return picks;
+  }
+
+  const allPicks = [];
+  for (let i = 0; i < players; ++i) allPicks.push(picksOf(i));
+  const decidedWinners = new Array(GAMES).fill(-1);
+  for (let index = 0; index < data.winners.length; ++index) decidedWinners[index] = teamOf(data.winners[index]);
+
+  // ---- The scenario ----
+
+  let chosen = new Map(); // game index -> team
+
+  function meetingOf(won, index) {
+    let round = 1;
+    while (round < ROUNDS && index >= gameIndex(round + 1, 1)) ++round;
+    const game = index - gameIndex(round, 1);
+    if (round === 1) return [2 * game, 2 * game + 1];
+    return [won[gameIndex(round - 1, 2 * game + 1)], won[gameIndex(round - 1, 2 * game + 2)]];
+  }
+
+  // The winners under the scenario; games whose team no longer plays there leave the scenario.
+  function settle() {
+    const won = decidedWinners.slice();
+    for (const index of [...chosen.keys()].sort((a, b) => a - b)) {
+      const teams = meetingOf(won, index);
+      const team = chosen.get(index);
+      if (teams[0] < 0 || teams[1] < 0 || !teams.includes(team)) chosen.delete(index);
+      else won[index] = team;
+    }
+    return won;
+  }
+
+  function roundAndGame(index) {
+    let round = 1;
+    while (round < ROUNDS && index >= gameIndex(round + 1, 1)) ++round;
+    return [round, index - gameIndex(round, 1) + 1];
+  }
+
+  function scenarioText() {
+    return [...chosen.keys()]
+      .sort((a, b) => a - b)
+      .map((index) => roundAndGame(index).join("-") + "-" + (chosen.get(index) + 1))
+      .join(",");
+  }
+
+  function readScenario(text) {
+    chosen = new Map();
+    for (const item of text.split(",")) {
+      const found = /^(\d)-(\d+)-(\d+)$/.exec(item);
+      if (!found) continue;
+      const [round, game, team] = found.slice(1).map(Number);
+      if (round < 1 || round > ROUNDS || game < 1 || game > TEAMS >> round || team < 1 || team > TEAMS) continue;
+      const index = gameIndex(round, game);
+      if (index >= data.winners.length) chosen.set(index, team - 1);
+    }
+    settle();
+  }
+
+  // The input of the analysis but the picks: the scenario's whole rounds after the last entered become
+  // results.
+  function analysisInput(won) {
+    let lastRound = data.lastRound;
+    while (lastRound < ROUNDS) {
+      let whole = true;
+      for (let game = 1; game <= TEAMS >> (lastRound + 1) && whole; ++game)
+        whole = chosen.has(gameIndex(lastRound + 1, game));
+      if (!whole) break;
+      ++lastRound;
+    }
+    const firstOpen = lastRound === 0 ? 0 : gameIndex(lastRound + 1, 1);
+    const given = new Array(GAMES).fill(false);
+    for (const index of chosen.keys()) if (index >= firstOpen) given[index] = true;
+    return {
+      weights: extra.weights,
+      pickOf: extra.pickOf,
+      lastRound,
+      winners: won,
+      given,
+      numbers: data.number,
+      guesses: data.guess,
+      finalTotal: extra.finalTotal,
+      simulations: SIMULATIONS,
+      seed: 1,
+    };
+  }
+  const SIMULATIONS = 10000;
+
+  // ---- Running it off the page's thread ----
+
+  // The worker gets the picks once, when the page opens, and then only what a scenario changes.
+  let worker = null;
+  try {
+    const source =
+      "const analyse = " + analyse.toString() + ";\nlet picks = null;\n" +
+      "onmessage = (event) => { if (event.data.picks) picks = event.data.picks; " +
+      "else postMessage(analyse({ ...event.data, picks })); };";
+    worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+    worker.postMessage({ picks: allPicks });
+  } catch {
+    worker = null;
+  }
+  let asked = 0;
+  function run(input, done) {
+    const ticket = ++asked;
+    if (worker === null) {
+      done(analyse({ ...input, picks: allPicks }));
+      return;
+    }
+    worker.onmessage = (event) => {
+      if (ticket === asked) done(event.data);
+    };
+    worker.postMessage(input);
+  }
+
+  // ---- The page ----
+
+  const body = table.tBodies[0];
+  const pager = document.getElementById("pager");
+  const search = document.querySelector(".tools");
+  const originalRows = body.innerHTML;
+  const panel = document.createElement("div");
+  panel.id = "whatif";
+  panel.innerHTML =
+    '<p id="whatif-summary" aria-live="polite"></p> <button type="button" id="whatif-reset">Back to the results</button>';
+  results.closest(".wide").before(panel);
+  const summary = document.getElementById("whatif-summary");
+  const reset = document.getElementById("whatif-reset");
+  const hint = "Choose the winner of a game below to see the standings under that scenario.";
+
+  const teamSlots = [...results.querySelectorAll("g.slot.team")];
+  const gameSlots = new Map();
+  for (const slot of results.querySelectorAll("g[data-round]"))
+    gameSlots.set(gameIndex(Number(slot.dataset.round), Number(slot.dataset.game)), slot);
+  const originalText = new Map([...gameSlots].map(([index, slot]) => [index, slot.querySelector("text").textContent]));
+
+  // The slot where a team stands as the winner of the game before (or in the field, for round 1).
+  function feederSlot(index, side) {
+    const [round, game] = roundAndGame(index);
+    if (round === 1) return teamSlots[2 * (game - 1) + side];
+    return gameSlots.get(gameIndex(round - 1, 2 * game - 1 + side));
+  }
+
+  function drawButtons(won) {
+    for (const old of results.querySelectorAll("foreignObject.choose")) old.remove();
+    for (const [index, slot] of gameSlots) {
+      const text = slot.querySelector("text");
+      const picked = chosen.has(index);
+      slot.classList.toggle("chosen", picked);
+      text.textContent = picked ? data.teams[chosen.get(index)] : originalText.get(index);
+      if (index < data.winners.length) continue;
+      const teams = meetingOf(won, index);
+      if (teams[0] < 0 || teams[1] < 0) continue;
+      const [round, game] = roundAndGame(index);
+      teams.forEach((team, side) => {
+        const holder = document.createElementNS("http://www.w3.org/2000/svg", "foreignObject");
+        holder.setAttribute("class", "choose");
+        holder.setAttribute("width", "96");
+        holder.setAttribute("height", "17");
+        const button = document.createElement("button");
+        button.type = "button";
+        button.dataset.round = round;
+        button.dataset.game = game;
+        button.dataset.team = team + 1;
+        button.setAttribute("aria-pressed", String(chosen.get(index) === team));
+        button.setAttribute("aria-label", "Round " + round + ", game " + game + ": " + data.teams[team] + " wins");
+        button.title = data.teams[team] + " wins game " + game + " of round " + round;
+        holder.append(button);
+        feederSlot(index, side).append(holder);
+      });
+    }
+  }
+
+  function cell(value, text) {
+    return '<td data-value="' + value + '">' + text;
+  }
+
+  function percentText(chance) {
+    const value = chance * 100;
+    if (value > 0 && value < 0.05) return "&lt;0.1 %";
+    return String(Number(value.toFixed(1))) + " %";
+  }
+
+  function escapeHtml(text) {
+    return String(text).replace(/[&<>"']/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[c]);
+  }
+
+  function showFigures(figures) {
+    const rows = [];
+    for (const i of figures.order.slice(0, data.pageRows)) {
+      const player = figures.players[i];
+      const number = data.number[i];
+      let html = '<tr data-player="' + number + '" data-number="' + number + '">' + cell(player.rank, player.rank);
+      html += '<td><a href="#player=' + number + '">' + escapeHtml(data.name[i]) + "</a><td>";
+      if (data.guess[i] !== null) html += data.guess[i];
+      for (let round = 0; round < ROUNDS; ++round) html += cell(player.points[round], player.points[round]);
+      html += cell(player.total, player.total) + cell(player.correct, player.correct) + cell(player.max, player.max);
+      html += '<td class="' + player.status + '" data-value="' + STATUS_TEXT[player.status] + '">' + STATUS_TEXT[player.status];
+      if (player.chance === null) html += "<td>&#8212;";
+      else {
+        html += '<td data-value="' + player.chance + '" data-margin="' + player.margin + '">' + percentText(player.chance);
+        if (player.margin > 0) html += "<small> &#177; " + String(Number((player.margin * 100).toFixed(1))) + "</small>";
+      }
+      rows.push(html + "</tr>");
+    }
+    body.innerHTML = rows.join("");
+    const games = chosen.size;
+    summary.dataset.games = games;
+    summary.dataset.method = figures.method;
+    summary.textContent =
+      "A scenario, not the results: " + games + (games === 1 ? " game" : " games") + " chosen. The standings show " +
+      "what it gives; " +
+      (figures.method === "exact"
+        ? "the statuses and chances are exact."
+        : "the chances come from " + figures.simulations + " simulated tournaments (seeded), each with its margin (95 %).");
+  }
+
+  function update(fromAddress) {
+    const won = settle();
+    drawButtons(won);
+    const text = scenarioText();
+    if (!fromAddress) {
+      const player = /(?:^#|&)player=([^&]+)/.exec(location.hash);
+      const parts = [];
+      if (player) parts.push("player=" + player[1]);
+      if (text !== "") parts.push("whatif=" + text);
+      history.replaceState(null, "", parts.length ? "#" + parts.join("&") : location.pathname + location.search);
+    }
+    reset.hidden = chosen.size === 0;
+    if (chosen.size === 0) {
+      body.innerHTML = originalRows;
+      if (pager) pager.hidden = false;
+      if (search) search.hidden = false;
+      summary.textContent = hint;
+      delete summary.dataset.games;
+      table.classList.remove("scenario");
+      return;
+    }
+    if (pager) pager.hidden = true;
+    if (search) search.hidden = true;
+    table.classList.add("scenario");
+    summary.textContent = "Working out the standings under the scenario\u2026";
+    summary.dataset.games = chosen.size;
+    run(analysisInput(won), showFigures);
+  }
+
+  results.addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-round]");
+    if (!button) return;
+    const index = gameIndex(Number(button.dataset.round), Number(button.dataset.game));
+    const team = Number(button.dataset.team) - 1;
+    if (chosen.get(index) === team) chosen.delete(index);
+    else chosen.set(index, team);
+    update(false);
+    const again = [...results.querySelectorAll("button[data-round]")].find(
+      (other) =>
+        other.dataset.round === button.dataset.round &&
+        other.dataset.game === button.dataset.game &&
+        other.dataset.team === button.dataset.team,
+    );
+    if (again) again.focus();
+  });
+  reset.addEventListener("click", () => {
+    chosen = new Map();
+    update(false);
+  });
+
+  // ---- Head to head: #compare=N,M ----
+
+  const placeOfNumber = new Map(data.number.map((number, place) => [number, place]));
+  const brackets = document.getElementById("brackets");
+  const compare = document.createElement("section");
+  compare.id = "compare";
+  compare.hidden = true;
+  compare.setAttribute("aria-labelledby", "compare-title");
+  if (brackets) brackets.append(compare);
+  const chooser = document.createElement("form");
+  chooser.id = "compare-with";
+  chooser.innerHTML =
+    '<label for="compare-number">Compare with player number</label> <input id="compare-number" type="number" min="1" inputmode="numeric"> <button type="submit">Head to head</button>';
+  document.getElementById("player-needs")?.append(chooser);
+  chooser.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const shown = document.getElementById("player-bracket")?.dataset.player;
+    const first = shown ? Number(shown) : data.number[0];
+    location.hash = "#compare=" + first + "," + Number(document.getElementById("compare-number").value);
+  });
+
+  // The chance that a finishes with strictly more points than b, and that they tie, from every outcome
+  // of the undecided games while 15 or fewer are, else from seeded simulations; and what each can still
+  // gain where their picks differ.
+  function headToHead(a, b) {
+    const firstOpen = data.winners.length;
+    const picksA = allPicks[a];
+    const picksB = allPicks[b];
+    const weightOf = (index) => extra.weights[roundAndGame(index)[0] - 1];
+    let decidedA = 0;
+    let decidedB = 0;
+    for (let index = 0; index < firstOpen; ++index) {
+      const winner = extra.pickOf[decidedWinners[index]];
+      if (picksA[index] === winner) decidedA += weightOf(index);
+      if (picksB[index] === winner) decidedB += weightOf(index);
+    }
+    // A pick can still win its game when its team has won every game of it so far and plays there.
+    const alive = (pick, index) => {
+      const team = extra.pickOf.indexOf(pick);
+      const [round, game] = roundAndGame(index);
+      if (team < 0 || team >> round !== game - 1) return false;
+      for (let r = 1; r <= data.lastRound; ++r) if (decidedWinners[gameIndex(r, (team >> r) + 1)] !== team) return false;
+      return true;
+    };
+    let gainA = 0;
+    let gainB = 0;
+    for (let index = firstOpen; index < GAMES; ++index) {
+      if (picksA[index] === picksB[index]) continue;
+      if (alive(picksA[index], index)) gainA += Math.max(0, weightOf(index));
+      if (alive(picksB[index], index)) gainB += Math.max(0, weightOf(index));
+    }
+    const open = GAMES - firstOpen;
+    let more = 0;
+    let tie = 0;
+    let runs = 0;
+    const won = decidedWinners.slice();
+    const finish = (lead) => {
+      ++runs;
+      if (lead > 0) ++more;
+      else if (lead === 0) ++tie;
+    };
+    const walk = (index, lead, sideOf) => {
+      if (index === GAMES) {
+        finish(lead);
+        return;
+      }
+      const teams = meetingOf(won, index);
+      for (let side = 0; side < 2; ++side) {
+        if (sideOf !== null && sideOf(index) !== side) continue;
+        won[index] = teams[side];
+        const value = extra.pickOf[teams[side]];
+        const weight = weightOf(index);
+        walk(index + 1, lead + (picksA[index] === value ? weight : 0) - (picksB[index] === value ? weight : 0), sideOf);
+      }
+    };
+    const exact = open <= 15;
+    if (exact) {
+      walk(firstOpen, decidedA - decidedB, null);
+    } else {
+      let seed = 1;
+      const sides = new Uint8Array(GAMES);
+      for (let s = 0; s < SIMULATIONS; ++s) {
+        for (let index = firstOpen; index < GAMES; ++index) {
+          seed ^= seed << 13;
+          seed >>>= 0;
+          seed ^= seed >>> 17;
+          seed ^= seed << 5;
+          seed >>>= 0;
+          sides[index] = seed & 1;
+        }
+        walk(firstOpen, decidedA - decidedB, (index) => sides[index]);
+      }
+    }
+    const margin = (p) => (exact ? 0 : 1.959963984540054 * Math.sqrt((p * (1 - p)) / runs));
+    return { gainA, gainB, more: more / runs, tie: tie / runs, marginMore: margin(more / runs), marginTie: margin(tie / runs), exact, runs };
+  }
+
+  function pickName(pick) {
+    if (pick === EMPTY_PICK) return "(no pick)";
+    if (pick === OTHER_PICK) return "(not in the field)";
+    return data.teams[pick];
+  }
+
+  function showCompare(numbers) {
+    const [a, b] = numbers.map((number) => placeOfNumber.get(number));
+    compare.hidden = false;
+    compare.replaceChildren();
+    const heading = document.createElement("h3");
+    heading.id = "compare-title";
+    compare.append(heading);
+    if (a === undefined || b === undefined || a === b) {
+      heading.textContent = "Head to head";
+      const note = document.createElement("p");
+      note.textContent = "Head to head needs two different players of this page: #compare=N,M.";
+      compare.append(note);
+      return;
+    }
+    const nameA = data.name[a];
+    const nameB = data.name[b];
+    heading.textContent = "Head to head: " + nameA + " and " + nameB;
+    const figures = headToHead(a, b);
+    const how = figures.exact
+      ? "exact, from every outcome of the games still to be played"
+      : "from " + figures.runs + " simulated tournaments (seeded), with the margin (95 %)";
+    const chance = document.createElement("p");
+    chance.id = "compare-chance";
+    const figure = (value, margin) =>
+      '<b data-value="' + value + '">' + percentText(value) + (margin > 0 ? " &#177; " + String(Number((margin * 100).toFixed(1))) + " %" : "") + "</b>";
+    chance.innerHTML =
+      escapeHtml(nameA) + " finishes with more points than " + escapeHtml(nameB) + ": " + figure(figures.more, figures.marginMore) +
+      "; they tie: " + figure(figures.tie, figures.marginTie) + " (" + how + ").";
+    const gains = document.createElement("p");
+    gains.id = "compare-gains";
+    gains.textContent =
+      "Where their picks differ, " + nameA + " can still gain " + figures.gainA + " points and " + nameB + " " + figures.gainB + ".";
+    compare.append(chance, gains);
+    const list = document.createElement("table");
+    list.className = "compare";
+    list.innerHTML =
+      "<caption>Their picks, game by game; the games where they differ are marked</caption><thead><tr><th scope=\"col\">Game</th><th scope=\"col\">" +
+      escapeHtml(nameA) + '</th><th scope="col">' + escapeHtml(nameB) + "</th></tr></thead>";
+    const body = list.createTBody();
+    for (let index = 0; index < GAMES; ++index) {
+      const [round, game] = roundAndGame(index);
+      const row = body.insertRow();
+      row.dataset.round = round;
+      row.dataset.game = game;
+      const differs = allPicks[a][index] !== allPicks[b][index];
+      if (differs) row.dataset.differs = "";
+      const label = document.createElement("th");
+      label.scope = "row";
+      label.textContent = "Round " + round + ", game " + game + (differs ? " (differ)" : "");
+      row.append(label);
+      for (const pick of [allPicks[a][index], allPicks[b][index]]) row.insertCell().textContent = pickName(pick);
+    }
+    const wide = document.createElement("div");
+    wide.className = "wide";
+    wide.append(list);
+    compare.append(wide);
+  }
+
+  function compareFromAddress() {
+    const found = /^#compare=(\d+),(\d+)$/.exec(location.hash);
+    if (!found) {
+      compare.hidden = true;
+      return;
+    }
+    showCompare([Number(found[1]), Number(found[2])]);
+    compare.scrollIntoView();
+  }
+  window.addEventListener("hashchange", compareFromAddress);
+  compareFromAddress();
+
+  function fromAddress() {
+    const found = /(?:^#|&)whatif=([0-9,-]*)/.exec(location.hash);
+    readScenario(found ? found[1] : "");
+    update(true);
+  }
+  // A click on a player's name names only the player: the scenario stays, and the address says so.
+  window.addEventListener("hashchange", () => {
+    if (chosen.size > 0 && /^#player=[^&]+$/.test(location.hash)) update(false);
+    else fromAddress();
+  });
+  fromAddress();
+})();
