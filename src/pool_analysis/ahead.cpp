@@ -5,6 +5,7 @@
 // the games where their picks differ can turn it: P's pick winning each such game (when it still can)
 // and X's losing it.
 #include <algorithm>
+#include <limits>
 
 #include "console/parallel.h"
 #include "pool_analysis/outcomes.h"
@@ -48,36 +49,53 @@ std::int32_t Worth(const Tournament& tournament, const pool::Pool& pool, std::si
 std::vector<Ahead> FindPlayersAhead(const Tournament& tournament, const pool::Pool& pool,
                                     const std::vector<PlayerResult>& results) {
   const std::size_t players = results.size();
-  std::vector<std::int32_t> decided(players);
-  std::vector<std::int32_t> lowest(players);
   bool anyEliminated = false;
-  for (const PlayerResult& result : results) {
-    const std::size_t player = result.number - 1;
-    decided[player] = DecidedPoints(tournament, result);
+  for (const PlayerResult& result : results)
     anyEliminated = anyEliminated || result.status == Status::kEliminated;
-  }
   if (!anyEliminated)
     return {};
-  for (std::size_t player = 0; player < players; ++player) {
+  // The leaders by the points of the decided games (the first in the picks file among equal points), kept
+  // in a short list as the players go by, and the player with the highest lowest total: no array over all
+  // players is needed.
+  std::vector<std::pair<std::int32_t, std::size_t>> leaders;
+  std::int32_t surestLowest = std::numeric_limits<std::int32_t>::min();
+  std::size_t surest = 0;
+  for (const PlayerResult& result : results) {
+    const std::size_t player = result.number - 1;
+    const std::int32_t decided = DecidedPoints(tournament, result);
     std::int32_t loss = 0;
     for (int open = 0; open < tournament.openGames; ++open) {
       const std::int32_t weight = tournament.weight[tournament.firstOpenGame + open];
       if (tournament.live[open][pool.picks[tournament.firstOpenGame + open][player]])
         loss += std::min(0, weight);
     }
-    lowest[player] = decided[player] + loss;
+    if (decided + loss > surestLowest || (decided + loss == surestLowest && player < surest)) {
+      surestLowest = decided + loss;
+      surest = player;
+    }
+    const std::pair<std::int32_t, std::size_t> entry{decided, player};
+    const auto at = std::lower_bound(leaders.begin(), leaders.end(), entry, [](const auto& x, const auto& y) {
+      return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    if (static_cast<std::size_t>(at - leaders.begin()) < kRivalsTried) {
+      leaders.insert(at, entry);
+      if (leaders.size() > kRivalsTried)
+        leaders.pop_back();
+    }
   }
-  std::vector<std::size_t> order(players);
-  for (std::size_t player = 0; player < players; ++player)
-    order[player] = player;
-  const std::size_t leaders = std::min(players, kRivalsTried);
-  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(leaders), order.end(),
-                    [&](std::size_t a, std::size_t b) { return decided[a] > decided[b]; });
-  std::vector<std::size_t> rivals(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(leaders));
-  const std::size_t surest =
-      static_cast<std::size_t>(std::max_element(lowest.begin(), lowest.end()) - lowest.begin());
-  if (std::find(rivals.begin(), rivals.end(), surest) == rivals.end())
+  std::vector<std::size_t> rivals;
+  std::vector<std::int32_t> rivalDecided;
+  for (const auto& [decided, player] : leaders) {
+    rivals.push_back(player);
+    rivalDecided.push_back(decided);
+  }
+  if (std::find(rivals.begin(), rivals.end(), surest) == rivals.end()) {
     rivals.push_back(surest);
+    for (const PlayerResult& result : results) {
+      if (result.number - 1 == surest)
+        rivalDecided.push_back(DecidedPoints(tournament, result));
+    }
+  }
 
   std::vector<Ahead> ahead(players);
   const std::size_t blocks = (players + kAheadBlock - 1) / kAheadBlock;
@@ -88,11 +106,13 @@ std::vector<Ahead> FindPlayersAhead(const Tournament& tournament, const pool::Po
       if (result.status != Status::kEliminated)
         continue;
       const std::size_t player = result.number - 1;
-      for (const std::size_t rival : rivals) {
+      const std::int32_t decided = DecidedPoints(tournament, result);
+      for (std::size_t r = 0; r < rivals.size(); ++r) {
+        const std::size_t rival = rivals[r];
         if (rival == player)
           continue;
         const std::int32_t worth = Worth(tournament, pool, rival, player);
-        if (decided[rival] - decided[player] > worth) {
+        if (rivalDecided[r] - decided > worth) {
           ahead[player] = {static_cast<std::uint32_t>(rival + 1), worth};
           break;
         }
