@@ -3,6 +3,7 @@
 // shares, and one such outcome drawn whole) and, for an eliminated player, why. The sections stand empty in
 // the HTML; the page's script fills them for the player shown from a data block of their own.
 #include <algorithm>
+#include <map>
 #include <span>
 
 #include "console/shown_text.h"
@@ -148,16 +149,23 @@ void PlayerNeedsData(PageText& page, const pool::Pool& pool, const analysis::Ana
                   [&](std::size_t k) { page.Number(pool::GameIndex(needs[k].round, needs[k].game)); });
         page.Raw("]]");
       });
-  std::vector<const analysis::PlayerResult*> byNumber(analysis.standings.size());
-  for (const analysis::PlayerResult& player : analysis.standings)
-    byNumber[player.number - 1] = &player;
+  // The few rivals found ahead of the players shown, by number.
+  std::map<std::uint32_t, const analysis::PlayerResult*> byNumber;
+  for (const analysis::PlayerResult& player : players) {
+    if (const std::uint32_t by = AheadOf(analysis, player.number).by; by > 0)
+      byNumber[by] = nullptr;
+  }
+  for (const analysis::PlayerResult& player : analysis.standings) {
+    if (const auto rival = byNumber.find(player.number); rival != byNumber.end())
+      rival->second = &player;
+  }
   // The rival ahead in every outcome: number, name, their lead in the decided games, and the most the
   // games where their picks differ are worth.
   keyed(
       "ahead", [&](const analysis::PlayerResult& p) { return AheadOf(analysis, p.number).by > 0; },
       [&](const analysis::PlayerResult& p) {
         const analysis::Ahead ahead = AheadOf(analysis, p.number);
-        const analysis::PlayerResult* rival = byNumber[ahead.by - 1];
+        const analysis::PlayerResult* rival = byNumber.at(ahead.by);
         const analysis::PlayerName name = analysis::ParsePlayerName(pool::NameLine(pool, ahead.by - 1));
         page.Raw("[").Number(ahead.by).Raw(",").Json(console::ScreenText(name.name)).Raw(",");
         page.Number(DecidedPoints(pool, *rival) - DecidedPoints(pool, p)).Raw(",").Number(ahead.worth);
