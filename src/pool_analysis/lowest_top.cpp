@@ -213,7 +213,7 @@ std::vector<FinalBound> LowestTopTotals(const Tournament& tournament, const pool
                                         const Candidates& candidates,
                                         const std::vector<std::uint32_t>& members, std::uint64_t mostNodes) {
   std::vector<FinalBound> finals;
-  if (members.empty() || tournament.lastRound >= pool::kRounds - 1 ||
+  if (members.empty() || tournament.lastRound == 0 || tournament.lastRound >= pool::kRounds - 1 ||
       std::any_of(tournament.weight.begin() + tournament.firstOpenGame, tournament.weight.end(),
                   [](std::int16_t weight) { return weight < 0; }))
     return finals;

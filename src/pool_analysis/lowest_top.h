@@ -24,7 +24,8 @@ struct FinalBound {
 // For each final, the lowest top total among the members (at most kLowestTopMembers candidate numbers; any
 // subset of the candidates gives a bound) of the outcomes with that final, or a bound below it when the walk
 // for that final ends at its share of mostNodes. With a negative weight undecided no bound holds, and with
-// the semi-finals decided there is one final at most: none.
+// the semi-finals decided there is one final at most: none. None before round 1 is decided either: walks of
+// 63 games would take all their steps, and nearly every bracket can still win in its own best outcome.
 std::vector<FinalBound> LowestTopTotals(const Tournament& tournament, const pool::Pool& pool,
                                         const Candidates& candidates,
                                         const std::vector<std::uint32_t>& members, std::uint64_t mostNodes);
