@@ -167,22 +167,18 @@ Scores ScorePlayers(const pool::Pool& pool, const Tournament& tournament, int pl
           }
           continue;
         }
-        // A played game is sure: its points count in the lowest final total as in the highest.
-        if (tournament.played[game]) {
+        // A played game is sure: its points count in the lowest final total as in the highest. A game the
+        // scenario chooses counts as decided.
+        if (tournament.played[game] || tournament.given[game]) {
           if (pick == tournament.pickOf[tournament.winner[game]]) {
             result.points[round - 1] += weight;
             ++result.correct;
-            gain += weight;
-            loss += weight;
-          }
-          continue;
-        }
-        // A game the scenario chooses counts as decided.
-        if (tournament.given[game]) {
-          if (pick == tournament.pickOf[tournament.winner[game]]) {
-            result.points[round - 1] += weight;
-            ++result.correct;
-            given += weight;
+            if (tournament.played[game]) {
+              gain += weight;
+              loss += weight;
+            } else {
+              given += weight;
+            }
           }
           continue;
         }
