@@ -6,6 +6,7 @@
 
 #include "pool_analysis/analysis.h"
 #include "pool_analysis/outcomes.h"
+#include "pool_analysis/scenario.h"
 #include "pool_format/tournament.h"
 #include "pool_loader/pool.h"
 #include "pools.h"
@@ -28,9 +29,11 @@ std::vector<std::vector<analysis::IfWin>> PlacesOf(const analysis::Analysis& ana
 }
 
 // Every outcome walked, weighed by its games (a fair coin without ratings), every player scored and
-// placed by hand: the players sorted by total, each group of equal totals sharing its positions.
+// placed by hand: the players sorted by total, each group of equal totals sharing its positions. The
+// chosen games keep their winners.
 std::vector<std::vector<long double>> PlacesByHand(
-    const pool::Pool& pool, int places, const std::optional<std::array<double, pool::kTeams>>& ratings) {
+    const pool::Pool& pool, int places, const std::optional<std::array<double, pool::kTeams>>& ratings,
+    const std::vector<analysis::ChosenWinner>& chosen = {}) {
   const std::size_t players = pool::NumberOfPlayers(pool);
   Winners winners{};
   for (int round = 1; round <= pool.lastRound; ++round) {
@@ -38,6 +41,11 @@ std::vector<std::vector<long double>> PlacesByHand(
       winners[pool::GameIndex(round, game + 1)] = pool.winners[round - 1][game];
   }
   const int firstOpen = pool.lastRound == 0 ? 0 : pool::GameIndex(pool.lastRound + 1, 1);
+  std::array<bool, pool::kGames> fixed{};
+  for (const analysis::ChosenWinner& game : chosen) {
+    fixed[pool::GameIndex(game.round, game.game)] = true;
+    winners[pool::GameIndex(game.round, game.game)] = game.team;
+  }
   std::vector<std::vector<long double>> chances(players, std::vector<long double>(places));
   const auto walk = [&](const auto& self, int game, long double chance) -> void {
     if (game == pool::kGames) {
@@ -59,6 +67,10 @@ std::vector<std::vector<long double>> PlacesByHand(
         }
         i = end;
       }
+      return;
+    }
+    if (fixed[game]) {
+      self(self, game + 1, chance);
       return;
     }
     const auto teams = Teams(winners, game);
@@ -111,6 +123,71 @@ TEST(PlacesTest, EveryPlaceAgreesWithTheOutcomesPlacedByHand) {
       for (const double sum : sums)
         EXPECT_NEAR(sum, 1, 1e-12);
     }
+  }
+}
+
+// With more games undecided than are walked, every outcome is counted, the places with the first.
+TEST(PlacesTest, TheCountFindsEveryPlaceAsTheOutcomesPlacedByHand) {
+  std::mt19937_64 random(61);
+  std::array<double, pool::kTeams> ratings;
+  for (double& rating : ratings)
+    rating = 1200 + static_cast<double>(random() % 800);
+  struct Case {
+    const char* what;
+    int lastRound;
+    int chosenGames;  // the first games after round lastRound, chosen
+    std::array<std::int16_t, pool::kRounds> weights;
+    int players;
+    int places;
+    bool rated;
+  };
+  const Case cases[] = {
+      {"after round 2, three places", 2, 4, kOneToSix, 25, 3, false},
+      {"after round 1, rated", 1, 20, kOneToSix, 25, 3, true},
+      {"ten places, totals beyond 16 bits", 2, 3, {1000, 3000, 5000, 8000, 12000, 20000}, 25, 10, false},
+      {"more places than players", 2, 4, kOneToSix, 4, 10, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const Winners season = BracketOf(random());
+    std::vector<Winners> brackets;
+    for (int p = 0; p < test.players; ++p) {
+      brackets.push_back(BracketOf(random()));
+      // Copies, some with one pick changed: ties for the places.
+      if (p % 3 == 1)
+        brackets.back() = brackets[p - 1];
+      if (p % 6 == 4) {
+        brackets.back() = brackets[p - 1];
+        brackets.back()[random() % 32] ^= 1;
+      }
+    }
+    const pool::Pool pool = MakePool(test.lastRound, test.weights, season, brackets);
+    std::vector<analysis::ChosenWinner> chosen;
+    for (int game = pool::GameIndex(test.lastRound + 1, 1);
+         game < pool::GameIndex(test.lastRound + 1, 1) + test.chosenGames; ++game) {
+      const int round = pool::RoundOfGame(game);
+      chosen.push_back({round, game - pool::GameIndex(round, 1) + 1, season[game]});
+    }
+    analysis::Options options;
+    options.places = test.places;
+    if (test.rated)
+      options.ratings = ratings;
+    const analysis::Analysis analysed = analysis::AnalysePool(pool, options, chosen);
+    EXPECT_GT(analysed.outcomes, 0u);
+    EXPECT_EQ(analysed.placeSimulations, 0u);
+    const auto places = PlacesOf(analysed, brackets.size());
+    const auto truth = PlacesByHand(pool, test.places, options.ratings, chosen);
+    std::vector<double> sums(static_cast<std::size_t>(test.places));
+    for (std::size_t p = 0; p < brackets.size(); ++p) {
+      for (std::size_t place = 0; place < sums.size(); ++place) {
+        EXPECT_NEAR(places[p][place].chance, static_cast<double>(truth[p][place]), 1e-12)
+            << p << " " << place;
+        EXPECT_EQ(places[p][place].margin, 0);
+        sums[place] += places[p][place].chance;
+      }
+    }
+    for (std::size_t place = 0; place < sums.size(); ++place)
+      EXPECT_NEAR(sums[place], place < brackets.size() ? 1 : 0, 1e-12) << place;
   }
 }
 

@@ -314,9 +314,9 @@ std::uint64_t CountLimit(const Options& options) {
 }
 
 // What the analyses found in a pool with played games, as if those games were decided: a played game's
-// loser in a winning outcome is its winner, each outcome was counted once for either team of every played
-// game, and a played game is no next game.
-void TakePlayedAsDecided(const Tournament& tournament, Analysis& analysis, std::vector<PlayerResult>& results,
+// loser in a winning outcome is its winner, each outcome was walked once for either team of every played
+// game (but by the count, which takes them as given), and a played game is no next game.
+void TakePlayedAsDecided(const Tournament& tournament, std::vector<PlayerResult>& results,
                          detail::IfWinsRows& ifWins) {
   if (tournament.playedGames == 0)
     return;
@@ -341,14 +341,25 @@ void TakePlayedAsDecided(const Tournament& tournament, Analysis& analysis, std::
         path.shared &= ~(std::uint64_t{1} << game);
     }
   }
-  analysis.outcomes >>= tournament.playedGames;
+  // Nor is a game that a played game feeds (the count, taking played games as given, finds those): the
+  // next games stay those of the round in progress.
+  const auto notNext = [&tournament](int game) {
+    if (tournament.played[game])
+      return true;
+    const int round = tournament.round[game];
+    if (round == 1)
+      return false;
+    const auto [first, second] = pool::FeederSlots(game - pool::GameIndex(round, 1) + 1);
+    return tournament.played[pool::GameIndex(round - 1, first)] ||
+           tournament.played[pool::GameIndex(round - 1, second)];
+  };
   const std::size_t games = ifWins.games.size();
   std::vector<std::size_t> kept;
   for (std::size_t k = 0; k < games; ++k) {
-    if (!tournament.played[ifWins.games[k]])
+    if (!notNext(ifWins.games[k]))
       kept.push_back(k);
   }
-  std::erase_if(ifWins.games, [&](int game) { return tournament.played[game]; });
+  std::erase_if(ifWins.games, notNext);
   if (games == 0)
     return;
   for (std::vector<IfWin>& piece : ifWins.pieces) {
@@ -464,7 +475,13 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options,
   std::vector<detail::GivenGame> given;
   for (const ChosenWinner& game : chosen)
     given.push_back({pool::GameIndex(game.round, game.game), game.team});
-  const int undecided = tournament.openGames - static_cast<int>(given.size());
+  // The count takes the played games as given too: it then counts each outcome once.
+  std::vector<detail::GivenGame> counted = given;
+  for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+    if (tournament.played[game])
+      counted.push_back({game, tournament.winner[game]});
+  }
+  const int undecided = tournament.openGames - static_cast<int>(counted.size());
   Scores scores = ScorePlayers(pool, tournament, options.places);
   std::vector<PlayerResult>& results = scores.results;
   analysis.places = options.places;
@@ -482,19 +499,44 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options,
       }
       candidates.players.push_back(result.number - 1);
     }
+    // Who may reach one of the places: fewer players than the places are surely above them.
+    const auto mayPlace = [&] {
+      detail::Candidates placed{{}, &results, tournament.lastRound};
+      for (const PlayerResult& result : results) {
+        if (result.maxPossible >= scores.surestPlaced)
+          placed.players.push_back(result.number - 1);
+      }
+      return placed;
+    };
     Options simulated = options;
     bool simulatePlaces = false;
+    bool placesCounted = false;
+    bool walked = false;
     const bool countable = options.countOutcomes && undecided <= detail::kMostCountedGames &&
                            candidates.players.size() <= CountLimit(options);
     if (given.empty() && tournament.openGames <= detail::kMostEnumeratedGames) {
       detail::EnumerateOutcomes(tournament, pool, candidates, results, ifWins);
       analysis.method = Method::kExact;
-    } else if (countable && (given.empty() || tournament.lastRound >= 1)) {
-      analysis.outcomes =
-          detail::CountOutcomes(tournament, pool, candidates, given, results, ifWins, options.share);
+      walked = true;
+    } else if (countable && (counted.empty() || tournament.lastRound >= 1)) {
+      // The count finds the places too when it can take everyone who may reach one; else they come
+      // from simulations.
+      detail::Candidates placed;
+      if (options.places > 1) {
+        placed = mayPlace();
+        placesCounted = placed.players.size() <= CountLimit(options);
+      }
+      if (placesCounted) {
+        std::vector<std::uint32_t>().swap(candidates.players);
+        analysis.outcomes = detail::CountOutcomes(tournament, pool, placed, counted, results, ifWins,
+                                                  options.share, {options.places, &placeRows});
+      } else {
+        std::vector<std::uint32_t>().swap(placed.players);
+        analysis.outcomes =
+            detail::CountOutcomes(tournament, pool, candidates, counted, results, ifWins, options.share);
+        simulatePlaces = options.places > 1 && options.simulations > 0;
+      }
       analysis.method = Method::kExact;
-      // The places after the first come from simulations here.
-      simulatePlaces = options.simulations > 0;
     } else if (!given.empty()) {
       // The search knows no chosen games: the statuses come from the simulations alone, and what the next
       // games do is left out, as some of them are chosen.
@@ -521,16 +563,10 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options,
       if (!searchNotice.empty())
         analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
     }
-    // The walk of every outcome knows no chosen games: with some, the places come from simulations alone.
-    if (options.places > 1 && (simulatePlaces || (analysis.method == Method::kExact && given.empty()))) {
-      // Who may reach one of the places: fewer players than the places are surely above them. The
-      // candidates' list goes first, so that the two are never held at once.
+    if (options.places > 1 && (simulatePlaces || walked)) {
+      // The candidates' list goes first, so that the two are never held at once.
       std::vector<std::uint32_t>().swap(candidates.players);
-      detail::Candidates placed{{}, &results, tournament.lastRound};
-      for (const PlayerResult& result : results) {
-        if (result.maxPossible >= scores.surestPlaced)
-          placed.players.push_back(result.number - 1);
-      }
+      const detail::Candidates placed = mayPlace();
       if (!simulatePlaces) {
         detail::EnumeratePlaces(tournament, pool, placed, options.places, placeRows);
       } else {
@@ -542,7 +578,7 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options,
         detail::SimulatePlaces(tournament, pool, placed, simulated, options.places, placeRows);
       }
     }
-    TakePlayedAsDecided(tournament, analysis, results, ifWins);
+    TakePlayedAsDecided(tournament, results, ifWins);
     for (const int game : ifWins.games) {
       const int round = tournament.round[game];
       analysis.nextGames.push_back(

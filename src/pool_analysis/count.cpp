@@ -4,13 +4,16 @@
 // right half and of the final. The right half's outcomes are scored once per candidate, a row of lanes
 // each; for an outcome of the left half each candidate's points of it and of the final, for either
 // finalist, are a row of lanes too, so that the totals of a whole outcome are the sum of two rows, whose
-// largest lane is first place. The lanes are 16 bits wide where the weights keep every total within
-// them, 32 otherwise. Processes, then each process's threads, share the outcomes of the left half; every
-// share of first place is counted in whole units, so that the sums, and the chances, are the same on any
-// number of processes and threads. An outcome weighs its chance, the product of its games' winners'
-// chances, in units of 2^-63: a fair coin in every game gives every outcome the same whole number.
+// largest lane is first place, and the lanes at the top of the sum hold the places after it. The lanes are 16
+// bits wide where the weights keep every total within them, 32 otherwise. Processes, then each process's
+// threads, share the outcomes of the left half; every share of first place is counted in whole units, so that
+// the sums, and the chances, are the same on any number of processes and threads. An outcome weighs its
+// chance, the product of its games' winners' chances, in units of 2^-63: a fair coin in every game gives
+// every outcome the same whole number.
+#include <immintrin.h>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -47,6 +50,13 @@ constexpr std::uint32_t kNoOutcome = std::numeric_limits<std::uint32_t>::max();
 
 // A row of lanes: the width of the processor's wide instructions.
 constexpr std::size_t kRowBytes = 32;
+// The rows of an outcome's totals looked at together when finding who holds a place.
+constexpr std::size_t kGroupRows = 4;
+
+// The top bit of each byte of a row, in the processor's wide instructions.
+[[gnu::target("avx2")]] inline std::uint32_t TopBits(const __m256i& row) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(row));
+}
 
 // Rows are read and written wherever they lie, so that the lanes can be held in plain vectors.
 template <typename Lane>
@@ -139,6 +149,8 @@ struct Setup {
   bool finalOpen = false;
   std::vector<NextGame> next;  // in the order of the games
   std::size_t candidates = 0;
+  // The places counted: the first, and when more, those after it too.
+  std::size_t places = 1;
   std::vector<std::int64_t> base;
   // picks[g]: the candidates' picks of open game g, padded with picks that never come true.
   std::array<std::vector<std::uint8_t>, pool::kGames> picks;
@@ -163,11 +175,13 @@ class OwnArray {
 };
 
 // What one thread has counted: each candidate's shares of first place, the shares with either team of
-// each next game winning it, and the candidate's first winning outcome.
+// each next game winning it, the candidate's first winning outcome, and the shares of the places after
+// the first.
 struct alignas(kCacheLine) Tally {
   OwnArray<Units> shares;
   OwnArray<Units> ifWins;  // (candidate * next games + game) * 2 + side
   OwnArray<std::uint32_t> first;
+  OwnArray<Units> later;  // candidate * (places - 1) + place - 1, places from 0
 };
 
 template <typename Lane>
@@ -179,6 +193,8 @@ class Count {
   Count(const Setup& setup, std::int64_t offset)
       : setup_(setup),
         rows_((setup.candidates + kWidth - 1) / kWidth),
+        groups_((rows_ + kGroupRows - 1) / kGroupRows),
+        ranked_(std::min(setup.places, kWidth)),
         padded_(rows_ * kWidth),
         base_(padded_),
         bonus_(setup.finalOpen ? pool::kTeams * padded_ : 0),
@@ -217,6 +233,7 @@ class Count {
       mine.left.Assign(padded_, 0);
       mine.finals.Assign((pool::kTeams + 1) * padded_, 0);
       mine.totals.Assign(padded_, 0);
+      mine.groups.Assign(groups_ * kWidth, 0);
       mine.top.Assign(padded_, 0);
       mine.shares.Assign(padded_, 0);
       mine.sharing.Assign(padded_, 0);
@@ -245,7 +262,8 @@ class Count {
     OwnArray<Lane> left;
     OwnArray<Lane> finals;  // the left champion's win, then each right champion's
     OwnArray<Lane> totals;
-    OwnArray<std::uint32_t> top;  // the candidates first in an outcome
+    OwnArray<Lane> groups;        // the best lanes of each group of rows of the totals
+    OwnArray<std::uint32_t> top;  // the candidates that hold a place in an outcome, the first ones first
     // The shares of the outcomes with the same winners of the next games, and who has one.
     OwnArray<Units> shares;
     OwnArray<std::uint32_t> sharing;
@@ -290,12 +308,13 @@ class Count {
 
   // The same steps in the processor's wide instructions where it has them.
   [[gnu::target("avx2")]] void CountLeftWide(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
-    CountLeft(outcome, scratch, tally);
+    CountLeft<true>(outcome, scratch, tally);
   }
   void CountLeftPlain(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
-    CountLeft(outcome, scratch, tally);
+    CountLeft<false>(outcome, scratch, tally);
   }
 
+  template <bool kWide>
   [[gnu::always_inline]] void CountLeft(std::uint32_t outcome, Scratch& scratch, Tally& tally) const {
     const Tournament& tournament = *setup_.tournament;
     Winners winners = setup_.board.winners;
@@ -330,12 +349,12 @@ class Count {
       const Row* finals = RowsOf(scratch.finals.Data());
       const double both = chance * chances_[index];
       if (!setup_.finalOpen) {
-        CountOutcome(finals, right, key, Weight(both), scratch, tally);
+        CountOutcome<kWide>(finals, right, key, Weight(both), scratch, tally);
       } else {
         const double left = finalChance_[champion * pool::kTeams + champions_[index]];
-        CountOutcome(finals, right, key, Weight(both * left), scratch, tally);
-        CountOutcome(finals + slotOf_[champions_[index]] * rows_, right, key | finalBit_,
-                     Weight(both * (1 - left)), scratch, tally);
+        CountOutcome<kWide>(finals, right, key, Weight(both * left), scratch, tally);
+        CountOutcome<kWide>(finals + slotOf_[champions_[index]] * rows_, right, key | finalBit_,
+                            Weight(both * (1 - left)), scratch, tally);
       }
       if ((first_ + index + 1) % pattern_ == 0 || index + 1 == count)
         AddShares(outcome, first_ + index, scratch, tally);
@@ -366,35 +385,138 @@ class Count {
     return static_cast<std::uint64_t>(std::ldexp(chance, kWeightBits) + kHalfUnit);
   }
 
-  // The totals of one outcome of the given weight: who comes first, and each one's share.
+  // The totals of one outcome of the given weight: who comes first, and each one's share; and with more
+  // places, who holds each of the others.
+  template <bool kWide>
   [[gnu::always_inline]] void CountOutcome(const Row* left, const Row* right, std::uint32_t key,
                                            std::uint64_t weight, Scratch& scratch, Tally& tally) const {
     Row most{};
     Row* totals = RowsOf(scratch.totals.Data());
-    for (std::size_t r = 0; r < rows_; ++r) {
-      const Row total = left[r] + right[r];
-      totals[r] = total;
-      most = total > most ? total : most;
+    Row* groups = RowsOf(scratch.groups.Data());
+    for (std::size_t g = 0; g < groups_; ++g) {
+      Row group{};
+      for (std::size_t r = g * kGroupRows; r < std::min(rows_, (g + 1) * kGroupRows); ++r) {
+        const Row total = left[r] + right[r];
+        totals[r] = total;
+        group = total > group ? total : group;
+      }
+      groups[g] = group;
+      most = group > most ? group : most;
+    }
+    Lane floor = 0;
+    if (setup_.places > 1) {
+      // The lanes from a total that as many candidates as the places have at least, so that few more
+      // than the places are held: the places-th highest of the lanes' best totals.
+      floor = std::max<Lane>(RankedLane(most, std::make_index_sequence<kMostPlaces - 1>()), 1);
     }
     Largest<kWidth / 2>(most);
     const Lane best = most[0];
-    const Lane* lanes = scratch.totals.Data();
     std::uint32_t* top = scratch.top.Data();
-    std::size_t first = 0;
-    for (std::size_t r = 0; r < rows_; ++r) {
-      if (!AnyEqual(totals[r], most))
-        continue;
-      for (std::size_t c = r * kWidth; c < (r + 1) * kWidth; ++c) {
-        if (lanes[c] == best)
-          top[first++] = static_cast<std::uint32_t>(c);
+    std::size_t held = 0;
+    if (setup_.places == 1) {
+      held = Gather<kWide>(best, scratch);
+    } else {
+      // With more places than lanes, the floor may hold too few: lanes from further down then.
+      for (Lane reach = 1;; reach = static_cast<Lane>(2 * reach)) {
+        held = Gather<kWide>(floor, scratch);
+        if (held >= setup_.places || floor == 1)
+          break;
+        floor = floor > reach ? static_cast<Lane>(floor - reach) : 1;
       }
     }
+    const Lane* lanes = scratch.totals.Data();
+    const std::size_t first = Partition(lanes, top, 0, held, best);
     const Units share = static_cast<Units>(shares_[first]) * weight;
     for (std::size_t i = 0; i < first; ++i) {
       if (scratch.shares[top[i]] == 0)
         scratch.sharing[scratch.sharers++] = top[i];
       scratch.shares[top[i]] += share;
       tally.first[top[i]] = std::min(tally.first[top[i]], key);
+    }
+    if (setup_.places > 1)
+      CountLaterPlaces(first, held, weight, scratch, tally);
+  }
+
+  // The lanes of the outcome's totals at floor or above, in scratch.top; how many. Only the groups of
+  // rows whose best totals reach the floor are looked into.
+  template <bool kWide>
+  [[gnu::always_inline]] std::size_t Gather(Lane floor, Scratch& scratch) const {
+    const Row* totals = RowsOf(scratch.totals.Data());
+    const Row* groups = RowsOf(scratch.groups.Data());
+    std::uint32_t* top = scratch.top.Data();
+    Row low;
+    for (std::size_t lane = 0; lane < kWidth; ++lane)
+      low[lane] = floor;
+    std::size_t held = 0;
+    for (std::size_t g = 0; g < groups_; ++g) {
+      if (!AnyOf<kWide>(groups[g] >= low))
+        continue;
+      for (std::size_t r = g * kGroupRows; r < std::min(rows_, (g + 1) * kGroupRows); ++r) {
+        const Row atLeast = totals[r] >= low;
+        if constexpr (kWide) {
+          // A bit for each byte: a lane's first byte is sizeof(Lane) bits after the one before.
+          for (std::uint32_t bits = TopBits(__builtin_bit_cast(__m256i, atLeast)); bits != 0;) {
+            const int bit = std::countr_zero(bits);
+            top[held++] =
+                static_cast<std::uint32_t>(r * kWidth + static_cast<std::size_t>(bit) / sizeof(Lane));
+            bits &= ~(kLaneBits << bit);
+          }
+        } else {
+          if (!AnyOf<kWide>(atLeast))
+            continue;
+          for (std::size_t lane = 0; lane < kWidth; ++lane) {
+            if (atLeast[lane] != 0)
+              top[held++] = static_cast<std::uint32_t>(r * kWidth + lane);
+          }
+        }
+      }
+    }
+    return held;
+  }
+
+  // Moves the held lanes from `from` on that hold this total to just after `from`, keeping the others
+  // after them; where those with the total end. No branch depends on the totals.
+  [[gnu::always_inline]] static std::size_t Partition(const Lane* lanes, std::uint32_t* top, std::size_t from,
+                                                      std::size_t held, Lane total) {
+    std::size_t end = from;
+    for (std::size_t i = from; i < held; ++i) {
+      const std::uint32_t kept = top[end];
+      const std::uint32_t lane = top[i];
+      const bool holds = lanes[lane] == total;
+      top[end] = holds ? lane : kept;
+      top[i] = holds ? kept : lane;
+      end += holds;
+    }
+    return end;
+  }
+
+  // The places after the first, from the held lanes (the first ones first): the players with equal totals
+  // share the positions they hold, each the same part of each of those places.
+  void CountLaterPlaces(std::size_t position, std::size_t held, std::uint64_t weight, Scratch& scratch,
+                        Tally& tally) const {
+    const Lane* lanes = scratch.totals.Data();
+    std::uint32_t* top = scratch.top.Data();
+    const std::size_t places = setup_.places;
+    const std::size_t later = places - 1;
+    if (position > 1) {
+      const Units share = static_cast<Units>(shares_[position]) * weight;
+      for (std::size_t i = 0; i < position; ++i) {
+        for (std::size_t place = 1; place < std::min(position, places); ++place)
+          tally.later[top[i] * later + place - 1] += share;
+      }
+    }
+    while (position < places && position < held) {
+      // The next total down, and the lanes that hold it.
+      Lane next = 0;
+      for (std::size_t i = position; i < held; ++i)
+        next = std::max(next, lanes[top[i]]);
+      const std::size_t end = Partition(lanes, top, position, held, next);
+      const Units share = static_cast<Units>(shares_[end - position]) * weight;
+      for (std::size_t i = position; i < end; ++i) {
+        for (std::size_t place = position; place < std::min(end, places); ++place)
+          tally.later[top[i] * later + place - 1] += share;
+      }
+      position = end;
     }
   }
 
@@ -408,20 +530,75 @@ class Count {
   }
   template <std::size_t kStep, std::size_t... kLane>
   [[gnu::always_inline]] static void Swap(Row& row, std::index_sequence<kLane...>) {
-    const Row other = __builtin_shufflevector(row, row, (kLane ^ kStep)...);
+    Row other;
+    Shuffle<kStep>(row, other, std::index_sequence<kLane...>());
     row = other > row ? other : row;
   }
 
-  // Whether two rows are equal in some lane.
-  [[gnu::always_inline]] static bool AnyEqual(const Row& a, const Row& b) {
+  // The ranked_-th highest lane of a row (ranked_ from 2), by a merge of as many highest values as that:
+  // one merge for each number, the one for ranked_ taken.
+  template <std::size_t... kFrom2>
+  [[gnu::always_inline]] Lane RankedLane(const Row& row, std::index_sequence<kFrom2...>) const {
+    Lane lane = 0;
+    (void)((kFrom2 + 2 == ranked_ && (lane = Ranked<kFrom2 + 2>(row), true)) || ...);
+    return lane;
+  }
+  template <std::size_t kRanked>
+  [[gnu::always_inline]] static Lane Ranked(const Row& row) {
+    Row high[kRanked] = {row};
+    Merge<kWidth / 2, kRanked>(high);
+    return high[kRanked - 1][0];
+  }
+
+  // Each lane's kRanked highest values, from the highest down, merged with those of the lane kStep apart,
+  // then of the lanes kStep / 2 apart...: at the end every lane has the highest of all lanes.
+  template <std::size_t kStep, std::size_t kRanked>
+  [[gnu::always_inline]] static void Merge(Row (&high)[kRanked]) {
+    if constexpr (kStep > 0) {
+      Row other[kRanked];
+      for (std::size_t k = 0; k < kRanked; ++k)
+        Shuffle<kStep>(high[k], other[k], std::make_index_sequence<kWidth>());
+      Row merged[kRanked];
+      for (std::size_t k = 0; k < kRanked; ++k) {
+        // The k-th highest of both: the k-th of either, or the lower of the i-th of one and the
+        // (k - 1 - i)-th of the other.
+        Row value = high[k] > other[k] ? high[k] : other[k];
+        for (std::size_t i = 0; i < k; ++i) {
+          const Row& a = high[i];
+          const Row& b = other[k - 1 - i];
+          const Row lower = a < b ? a : b;
+          value = lower > value ? lower : value;
+        }
+        merged[k] = value;
+      }
+      std::copy(merged, merged + kRanked, high);
+      Merge<kStep / 2>(high);
+    }
+  }
+
+  // Each lane of row to lane i ^ kStep of other.
+  template <std::size_t kStep, std::size_t... kLane>
+  [[gnu::always_inline]] static void Shuffle(const Row& row, Row& other, std::index_sequence<kLane...>) {
+    other = __builtin_shufflevector(row, row, (kLane ^ kStep)...);
+  }
+
+  // Whether some lane of a mask is set.
+  template <bool kWide>
+  [[gnu::always_inline]] static bool AnyOf(const Row& mask) {
+    if constexpr (kWide)
+      return TopBits(__builtin_bit_cast(__m256i, mask)) != 0;
     typedef std::uint64_t Words __attribute__((vector_size(kRowBytes), aligned(sizeof(Lane))));
-    const Row equal = a == b;
-    const Words words = __builtin_bit_cast(Words, equal);
+    const Words words = __builtin_bit_cast(Words, mask);
     return (words[0] | words[1] | words[2] | words[3]) != 0;
   }
 
   const Setup& setup_;
+  // The bits of a lane in TopBits.
+  static constexpr std::uint32_t kLaneBits = (std::uint32_t{1} << sizeof(Lane)) - 1;
+
   std::size_t rows_;
+  std::size_t groups_;  // of kGroupRows rows
+  std::size_t ranked_;  // the highest lanes that give the places' floor: one for each place, as lanes go
   std::size_t padded_;
   std::vector<Lane> base_;
   std::vector<Lane> bonus_;  // per team: the final's weight for the candidates who picked it
@@ -440,14 +617,19 @@ class Count {
 };
 
 // The tallies of every thread, then of every process, added up: per candidate the shares of first place,
-// the shares with either team of each next game winning it, and the first winning outcome.
+// the shares with either team of each next game winning it, the first winning outcome and the shares of
+// the places after the first.
 struct Sums {
   std::vector<Units> shares;
   std::vector<Units> ifWins;
+  std::vector<Units> later;
   std::vector<std::uint32_t> first;
 
-  Sums(std::size_t candidates, std::size_t sides)
-      : shares(candidates, 0), ifWins(candidates * sides, 0), first(candidates, kNoOutcome) {}
+  Sums(std::size_t candidates, std::size_t sides, std::size_t places)
+      : shares(candidates, 0),
+        ifWins(candidates * sides, 0),
+        later(candidates * (places - 1), 0),
+        first(candidates, kNoOutcome) {}
 
   void Add(const Tally& tally) {
     for (std::size_t c = 0; c < shares.size(); ++c) {
@@ -456,13 +638,17 @@ struct Sums {
     }
     for (std::size_t i = 0; i < ifWins.size(); ++i)
       ifWins[i] += tally.ifWins[i];
+    for (std::size_t i = 0; i < later.size(); ++i)
+      later[i] += tally.later[i];
   }
 
   // The sums as bytes, the arrays one after another, for the processes' combine.
   std::vector<std::byte> Bytes() const {
     std::vector<std::byte> bytes(ByteCount());
     std::byte* at = bytes.data();
-    for (const auto* units : {&shares, &ifWins}) {
+    for (const auto* units : {&shares, &ifWins, &later}) {
+      if (units->empty())
+        continue;
       std::memcpy(at, units->data(), units->size() * sizeof(Units));
       at += units->size() * sizeof(Units);
     }
@@ -473,7 +659,7 @@ struct Sums {
   // Adds the sums of another process, given as its Bytes().
   void Add(const std::vector<std::byte>& bytes) {
     const std::byte* at = bytes.data();
-    for (auto* units : {&shares, &ifWins}) {
+    for (auto* units : {&shares, &ifWins, &later}) {
       for (Units& sum : *units) {
         Units value;
         std::memcpy(&value, at, sizeof value);
@@ -490,7 +676,8 @@ struct Sums {
   }
 
   std::size_t ByteCount() const {
-    return (shares.size() + ifWins.size()) * sizeof(Units) + first.size() * sizeof(std::uint32_t);
+    return (shares.size() + ifWins.size() + later.size()) * sizeof(Units) +
+           first.size() * sizeof(std::uint32_t);
   }
 };
 
@@ -498,7 +685,8 @@ struct Sums {
 
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
-                            std::vector<PlayerResult>& results, IfWinsRows& ifWins, CountShare* share) {
+                            std::vector<PlayerResult>& results, IfWinsRows& ifWins, CountShare* share,
+                            CountedPlaces counted) {
   Setup setup;
   setup.tournament = &tournament;
   setup.board.winners = tournament.winner;
@@ -524,6 +712,9 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
   for (const NextGame& next : setup.next)
     ifWins.games.push_back(next.game);
   setup.candidates = candidates.players.size();
+  setup.places = counted.rows != nullptr ? static_cast<std::size_t>(counted.places) : 1;
+  if (counted.rows != nullptr)
+    *counted.rows = {};
   const std::uint64_t outcomes = std::uint64_t{setup.left.Outcomes()} * setup.right.Outcomes()
                                  << setup.finalOpen;
   if (setup.candidates == 0)
@@ -567,6 +758,7 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     tally.shares.Assign(padded, 0);
     tally.ifWins.Assign(padded * setup.next.size() * 2, 0);
     tally.first.Assign(padded, kNoOutcome);
+    tally.later.Assign(padded * (setup.places - 1), 0);
   }
   // This process's slice of the left half's outcomes, in whole items.
   const std::size_t items = (setup.left.Outcomes() + kLeftPerItem - 1) / kLeftPerItem;
@@ -582,12 +774,12 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     Count<std::uint32_t>(setup, offset).Run(tallies, firstItem, endItem);
 
   const std::size_t sides = setup.next.size() * 2;
-  Sums sums(setup.candidates, sides);
+  Sums sums(setup.candidates, sides, setup.places);
   for (const Tally& tally : tallies)
     sums.Add(tally);
   if (processes > 1) {
     const std::vector<std::byte> own = sums.Bytes();
-    sums = Sums(setup.candidates, sides);
+    sums = Sums(setup.candidates, sides, setup.places);
     share->Combine(own, [&](const std::vector<std::byte>& bytes) { sums.Add(bytes); });
   }
 
@@ -599,8 +791,19 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
         FirstTeamWins(tournament, Meeting(setup.board.winners, next.game, tournament.round[next.game]));
     sideChance.insert(sideChance.end(), {first, 1 - first});
   }
+  const std::size_t later = setup.places - 1;
   for (std::size_t c = 0; c < setup.candidates; ++c) {
     const Units shares = sums.shares[c];
+    if (counted.rows != nullptr) {
+      const Units* places = sums.later.data() + c * later;
+      if (shares != 0 || std::any_of(places, places + later, [](Units units) { return units != 0; })) {
+        counted.rows->players.push_back(candidates.players[c]);
+        counted.rows->rows.push_back({static_cast<double>(static_cast<long double>(shares) / whole), 0});
+        for (std::size_t place = 0; place < later; ++place)
+          counted.rows->rows.push_back(
+              {static_cast<double>(static_cast<long double>(places[place]) / whole), 0});
+      }
+    }
     const std::uint32_t first = sums.first[c];
     const Units* ifWinsShares = sums.ifWins.data() + c * sides;
     PlayerResult& result = results[candidates.players[c]];

@@ -52,6 +52,12 @@ struct IfWinsRows {
 // results is in picks-file order.
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                        std::vector<PlayerResult>& results, IfWinsRows& ifWins);
+// Each candidate's chance of each of the first `places` places with its margin, for the candidates who
+// reach one in some outcome: in picks-file order.
+struct PlaceRows {
+  std::vector<std::uint32_t> players;
+  std::vector<IfWin> rows;  // player * places + place
+};
 // A game that the count takes as decided, with its winner (a team number). Its two teams must be known:
 // the games that feed it are decided or given too.
 struct GivenGame {
@@ -65,17 +71,17 @@ struct GivenGame {
 // undecided games of up to kMostCountedGames once round 1 is decided; its next games are the undecided
 // ones whose two teams are known with the given games decided. With a share, this process counts its
 // slice of the outcomes and the share combines the tallies, so that the first process gets the whole
-// count's figures. Returns how many outcomes the whole count counted.
+// count's figures. With rows for the places, the count also finds each candidate's chance of each of
+// the first places (the candidates must then be all who may reach one). Returns how many outcomes the
+// whole count counted.
+struct CountedPlaces {
+  int places = 1;
+  PlaceRows* rows = nullptr;
+};
 std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool,
                             const Candidates& candidates, const std::vector<GivenGame>& given,
                             std::vector<PlayerResult>& results, IfWinsRows& ifWins,
-                            CountShare* share = nullptr);
-// Each candidate's chance of each of the first `places` places with its margin, for the candidates who
-// reach one in some outcome: in picks-file order.
-struct PlaceRows {
-  std::vector<std::uint32_t> players;
-  std::vector<IfWin> rows;  // player * places + place
-};
+                            CountShare* share = nullptr, CountedPlaces counted = {});
 // Every outcome with its chance, as EnumerateOutcomes weighs them.
 void EnumeratePlaces(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                      int places, PlaceRows& rows);

@@ -78,18 +78,22 @@ function assertSameStandings(shown, players, exact) {
 
 describe("the what-if explorer", () => {
   // Team numbers in FIELD.DAT: round 4 of the season is 8 or 10, 19 or 27, 37 or 41, 49 or 63.
+  const rated = ["--ratings", "RATINGS.CSV"];
   const cases = [
-    ["after round 3, two games of round 4", 3, "4-1-10,4-2-27"],
-    ["after round 3, a game of round 5 on top of its two of round 4", 3, "4-3-41,4-4-49,5-2-49"],
-    ["after round 3, the final alone undecided", 3, "4-1-8,4-2-19,4-3-37,4-4-63,5-1-19,5-2-63"],
-    ["after round 2, a game of round 3", 2, "3-3-19"],
+    ["after round 3, two games of round 4", 3, "4-1-10,4-2-27", []],
+    ["after round 3, a game of round 5 on top of its two of round 4", 3, "4-3-41,4-4-49,5-2-49", []],
+    ["after round 3, the final alone undecided", 3, "4-1-8,4-2-19,4-3-37,4-4-63,5-1-19,5-2-63", []],
+    ["after round 2, a game of round 3", 2, "3-3-19", []],
+    ["after round 3, two games of round 4, with ratings", 3, "4-1-10,4-2-27", rated],
+    ["after round 2, a game of round 3, with seeds", 2, "3-3-19", ["--ratings", "SEEDS.CSV"]],
   ];
-  for (const [what, rounds, scenario] of cases) {
+  for (const [what, rounds, scenario, options] of cases) {
     test(`equals hooplan-site --what-if ${what}`, async () => {
-      const pool = season(rounds, `season-${rounds}-${scenario}`);
-      const site = writeSite(pool);
-      const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario]));
+      const pool = season(rounds, `season-${rounds}-${scenario}-${options.length}`);
+      const site = writeSite(pool, options);
+      const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario, ...options]));
       assert.equal(expected.analysis.method, "exact");
+      assert.equal(expected.analysis.model, options.length > 0 ? "ratings" : "coin");
       const { page, faults, shown } = await openScenario(site, scenario);
       assertSameStandings(shown, expected.players, true);
       assert.equal(await page.$eval("#whatif-summary", (summary) => summary.dataset.games), String(scenario.split(",").length));
@@ -110,18 +114,20 @@ describe("the what-if explorer", () => {
     await page.close();
   });
 
-  test("with more than 15 games undecided the chances are simulated, within their margins", async () => {
-    const pool = season(1, "after-round-1");
-    const site = writeSite(pool);
-    const scenario = "2-1-1,2-2-6";
-    const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario]));
-    const { page, faults, shown } = await openScenario(site, scenario);
-    assert.equal(await page.$eval("#whatif-summary", (summary) => summary.dataset.method), "simulation");
-    assert.match(await page.$eval("#whatif-summary", (summary) => summary.textContent), /10000 simulated tournaments/);
-    assertSameStandings(shown, expected.players, false);
-    assert.deepEqual(faults, []);
-    await page.close();
-  });
+  for (const options of [[], rated]) {
+    test(`with more than 15 games undecided the chances are simulated, within their margins${options.length ? ", with ratings" : ""}`, async () => {
+      const pool = season(1, `after-round-1-${options.length}`);
+      const site = writeSite(pool, options);
+      const scenario = "2-1-1,2-2-6";
+      const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario, ...options]));
+      const { page, faults, shown } = await openScenario(site, scenario);
+      assert.equal(await page.$eval("#whatif-summary", (summary) => summary.dataset.method), "simulation");
+      assert.match(await page.$eval("#whatif-summary", (summary) => summary.textContent), /10000 simulated tournaments/);
+      assertSameStandings(shown, expected.players, false);
+      assert.deepEqual(faults, []);
+      await page.close();
+    });
+  }
 
   test("the keyboard alone chooses a winner and takes it back, with the games after it, and the address follows", async () => {
     const pool = season(3, "keyboard");
@@ -170,14 +176,19 @@ describe("head to head", () => {
   test("the chance of more points and of a tie make the chance to win of a pool of those two alone", async () => {
     const pool = season(3, "compare");
     const site = writeSite(pool);
+    const rated = writeSite(pool, ["--out", "rated", "--ratings", "RATINGS.CSV"]);
     const records = textLines(join(pool, "HOOPLAN.DAT"));
     const record = (number) => records.slice((number - 1) * 64, number * 64);
     const { page, faults } = await openFile(chromium.browser, join(site, "index.html"));
+    const ratedPage = await openFile(chromium.browser, join(rated, "index.html"));
     makeFolder(SCREENSHOTS);
-    for (const [first, second] of [[38, 21], [21, 38], [10, 33]]) {
-      const two = season(3, `two-${first}-${second}`);
+    const pairs = [[38, 21, page, []], [21, 38, page, []], [10, 33, page, []], [38, 21, ratedPage.page, ["--ratings", "RATINGS.CSV"]]];
+    for (const [first, second, page, options] of pairs) {
+      const two = season(3, `two-${first}-${second}-${options.length}`);
       writeFileSync(join(two, "HOOPLAN.DAT"), [...record(first), ...record(second)].map((line) => line + "\r\n").join(""));
-      const alone = readPoolJson(writeSite(two));
+      const alone = readPoolJson(writeSite(two, options));
+      // A page in the background draws no frames, which waitForFunction waits for.
+      await page.bringToFront();
       assert.equal(alone.analysis.method, "exact");
       const chanceOfFirst = alone.players.find((player) => player.number === 1).chance;
       await page.evaluate((hash) => {
@@ -191,6 +202,7 @@ describe("head to head", () => {
       assert.equal(differs, picks[0].filter((pick, k) => pick !== picks[1][k]).length);
       assert.equal(await page.$$eval("#compare tr[data-round]", (rows) => rows.length), 63);
     }
+    await page.bringToFront();
     for (const width of [1280, 375]) {
       await page.setViewport({ width, height: 900 });
       await (await page.$("#compare")).screenshot({ path: join(SCREENSHOTS, `compare-${width}.png`) });
@@ -203,6 +215,8 @@ describe("head to head", () => {
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => location.hash === "#compare=21,38");
     assert.deepEqual(faults, []);
+    assert.deepEqual(ratedPage.faults, []);
     await page.close();
+    await ratedPage.page.close();
   });
 });

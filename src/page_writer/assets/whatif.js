@@ -26,8 +26,16 @@
 
   // ---- The analysis: a pure function of plain values, run in the worker ----
 
+  // The chance that the first of two teams wins their game: a coin toss without ratings (null), else by
+  // the teams' ratings, which this far apart make the stronger team ten times as likely to win.
+  function teamWinChance(ratings, [first, second]) {
+    const TENFOLD = 400;
+    return ratings === null ? 0.5 : 1 / (1 + Math.pow(10, (ratings[second] - ratings[first]) / TENFOLD));
+  }
+
   // input: weights, pickOf, lastRound (rounds entered), winners (63, a team or -1), given (63 booleans),
-  // picks (one Uint8Array of 63 a player), numbers, guesses, finalTotal, simulations, seed.
+  // picks (one Uint8Array of 63 a player), numbers, guesses, finalTotal, simulations, seed, ratings (64
+  // numbers in field order, or null for a coin toss in every game).
   function analyse(input) {
     const GAME_COUNT = 63;
     const TEAM_COUNT = 64;
@@ -36,6 +44,7 @@
     const EMPTY = 254;
     const Z95 = 1.959963984540054;
     const NONE_IN_RUNS = 3;
+    const firstTeamWins = (teams) => teamWinChance(input.ratings, teams);
     const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
     const roundOf = [];
     for (let round = 1; round <= ROUND_COUNT; ++round)
@@ -126,8 +135,8 @@
       const won = new Uint8Array(size);
       const base = new Int32Array(size);
       for (let c = 0; c < size; ++c) base[c] = out[candidates[c]].decided;
-      // The winners' pick values: who gets the points of each open game.
-      const atLeaf = (finals) => {
+      // Who comes first in an outcome of this weight (its chance when every outcome is walked).
+      const atLeaf = (finals, weight) => {
         let best = -Infinity;
         let first = 0;
         for (let c = 0; c < size; ++c) {
@@ -138,7 +147,7 @@
             ++first;
           }
         }
-        const part = 1 / first;
+        const part = weight / first;
         for (let c = 0; c < size; ++c) {
           if (finals[c] !== best) continue;
           share[c] += part;
@@ -155,26 +164,30 @@
         for (let c = 0; c < size; ++c) row[c] = picks[candidates[c]][index];
         return row;
       });
-      const step = (level, sideOf) => {
+      // The games from this level on, every outcome with its chance or the drawn one (sideOf) with 1.
+      const step = (level, sideOf, chance) => {
         const index = open[level];
         const teams = meeting(state, index);
         const weight = weights[roundOf[index] - 1];
         const row = pickRows[level];
         const from = level * size;
         const to = from + size;
+        const first = firstTeamWins(teams);
+        const drawn = sideOf === null ? -1 : sideOf(first);
         for (let side = 0; side < 2; ++side) {
-          if (sideOf !== null && sideOf(level) !== side) continue;
+          if (drawn >= 0 && drawn !== side) continue;
           state[index] = teams[side];
           const value = pickOf[teams[side]];
+          const weighed = sideOf !== null ? 1 : chance * (side === 0 ? first : 1 - first);
           for (let c = 0; c < size; ++c) totals[to + c] = totals[from + c] + (row[c] === value ? weight : 0);
-          if (level + 1 === levels) atLeaf(totals.subarray(to, to + size));
-          else step(level + 1, sideOf);
+          if (level + 1 === levels) atLeaf(totals.subarray(to, to + size), weighed);
+          else step(level + 1, sideOf, weighed);
         }
       };
       let outcomes;
       if (levels <= MOST_ENUMERATED) {
-        step(0, null);
-        outcomes = 2 ** levels;
+        step(0, null, 1);
+        outcomes = 1;
       } else {
         method = "simulation";
         simulations = input.simulations;
@@ -188,12 +201,9 @@
           seed >>>= 0;
           return seed;
         };
-        const sides = new Uint8Array(levels);
-        const sideOf = (level) => sides[level];
-        for (let s = 0; s < simulations; ++s) {
-          for (let level = 0; level < levels; ++level) sides[level] = random() & 1;
-          step(0, sideOf);
-        }
+        // A game's winner is drawn as its turn comes, its teams being known only then.
+        const sideOf = (first) => (input.ratings === null ? random() & 1 : random() / 2 ** 32 < first ? 0 : 1);
+        for (let s = 0; s < simulations; ++s) step(0, sideOf, 1);
         outcomes = simulations;
       }
       for (let c = 0; c < size; ++c) {
@@ -262,6 +272,8 @@
   for (let i = 0; i < players; ++i) allPicks.push(picksOf(i));
   const decidedWinners = new Array(GAMES).fill(-1);
   for (let index = 0; index < data.winners.length; ++index) decidedWinners[index] = teamOf(data.winners[index]);
+
+  const firstTeamWins = (teams) => teamWinChance(data.ratings, teams);
 
   // ---- The scenario ----
 
@@ -338,6 +350,7 @@
       finalTotal: extra.finalTotal,
       simulations: SIMULATIONS,
       seed: 1,
+      ratings: data.ratings,
     };
   }
   const SIMULATIONS = 10000;
@@ -348,7 +361,8 @@
   let worker = null;
   try {
     const source =
-      "const analyse = " + analyse.toString() + ";\nlet picks = null;\n" +
+      "const teamWinChance = " + teamWinChance.toString() + ";\nconst analyse = " + analyse.toString() +
+      ";\nlet picks = null;\n" +
       "onmessage = (event) => { if (event.data.picks) picks = event.data.picks; " +
       "else postMessage(analyse({ ...event.data, picks })); };";
     worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
@@ -573,46 +587,48 @@
       if (alive(picksB[index], index)) gainB += Math.max(0, weightOf(index));
     }
     const open = GAMES - firstOpen;
+    // The sums of the outcomes' weights: their chances when every outcome is walked, 1 each when drawn.
     let more = 0;
     let tie = 0;
     let runs = 0;
     const won = decidedWinners.slice();
-    const finish = (lead) => {
-      ++runs;
-      if (lead > 0) ++more;
-      else if (lead === 0) ++tie;
+    const finish = (lead, weighed) => {
+      runs += weighed;
+      if (lead > 0) more += weighed;
+      else if (lead === 0) tie += weighed;
     };
-    const walk = (index, lead, sideOf) => {
+    const walk = (index, lead, draw, chance) => {
       if (index === GAMES) {
-        finish(lead);
+        finish(lead, chance);
         return;
       }
       const teams = meetingOf(won, index);
+      const first = firstTeamWins(teams);
+      const drawn = draw === null ? -1 : draw(first);
       for (let side = 0; side < 2; ++side) {
-        if (sideOf !== null && sideOf(index) !== side) continue;
+        if (drawn >= 0 && drawn !== side) continue;
         won[index] = teams[side];
         const value = extra.pickOf[teams[side]];
         const weight = weightOf(index);
-        walk(index + 1, lead + (picksA[index] === value ? weight : 0) - (picksB[index] === value ? weight : 0), sideOf);
+        const weighed = draw !== null ? 1 : chance * (side === 0 ? first : 1 - first);
+        walk(index + 1, lead + (picksA[index] === value ? weight : 0) - (picksB[index] === value ? weight : 0), draw, weighed);
       }
     };
     const exact = open <= 15;
     if (exact) {
-      walk(firstOpen, decidedA - decidedB, null);
+      walk(firstOpen, decidedA - decidedB, null, 1);
     } else {
       let seed = 1;
-      const sides = new Uint8Array(GAMES);
-      for (let s = 0; s < SIMULATIONS; ++s) {
-        for (let index = firstOpen; index < GAMES; ++index) {
-          seed ^= seed << 13;
-          seed >>>= 0;
-          seed ^= seed >>> 17;
-          seed ^= seed << 5;
-          seed >>>= 0;
-          sides[index] = seed & 1;
-        }
-        walk(firstOpen, decidedA - decidedB, (index) => sides[index]);
-      }
+      // Each game drawn in its turn: a coin toss, or by the teams' ratings.
+      const draw = (first) => {
+        seed ^= seed << 13;
+        seed >>>= 0;
+        seed ^= seed >>> 17;
+        seed ^= seed << 5;
+        seed >>>= 0;
+        return data.ratings === null ? seed & 1 : seed / 2 ** 32 < first ? 0 : 1;
+      };
+      for (let s = 0; s < SIMULATIONS; ++s) walk(firstOpen, decidedA - decidedB, draw, 1);
     }
     const margin = (p) => (exact ? 0 : 1.959963984540054 * Math.sqrt((p * (1 - p)) / runs));
     return { gainA, gainB, more: more / runs, tie: tie / runs, marginMore: margin(more / runs), marginTie: margin(tie / runs), exact, runs };
