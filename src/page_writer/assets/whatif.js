@@ -35,7 +35,8 @@
 
   // input: weights, pickOf, lastRound (rounds entered), winners (63, a team or -1), given (63 booleans),
   // picks (one Uint8Array of 63 a player), numbers, guesses, finalTotal, simulations, seed, ratings (64
-  // numbers in field order, or null for a coin toss in every game).
+  // numbers in field order, or null for a coin toss in every game), rows (how many of the standings are
+  // shown).
   function analyse(input) {
     const GAME_COUNT = 63;
     const TEAM_COUNT = 64;
@@ -242,7 +243,8 @@
         out[p].chance = i < champions ? 1 / champions : 0;
       });
     }
-    return { order, players: out, method, simulations };
+    // Only the rows the standings show go back to the page, not every player's figures.
+    return { shown: order.slice(0, input.rows).map((p) => [p, out[p]]), method, simulations };
   }
 
   // ---- The pool as the page holds it ----
@@ -351,6 +353,7 @@
       simulations: SIMULATIONS,
       seed: 1,
       ratings: data.ratings,
+      rows: data.pageRows,
     };
   }
   const SIMULATIONS = 10000;
@@ -457,8 +460,7 @@
 
   function showFigures(figures) {
     const rows = [];
-    for (const i of figures.order.slice(0, data.pageRows)) {
-      const player = figures.players[i];
+    for (const [i, player] of figures.shown) {
       const number = data.number[i];
       let html = '<tr data-player="' + number + '" data-number="' + number + '">' + cell(player.rank, player.rank);
       html += '<td><a href="#player=' + number + '">' + escapeHtml(data.name[i]) + "</a><td>";
