@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "pool_analysis/analysis.h"
@@ -28,28 +29,38 @@ struct Stage {
 };
 
 // With every game of the next round played but its first and last, the chance is the mean of the four
-// ways those two go with the round entered whole, each team's chance in either game the mean of two; the
-// can-win status and the maximum possible are those of the best way; the points are those of the round's
-// games played.
+// ways those two go with the round entered whole, each team's chance in either game the mean of two (with
+// ratings, each way weighed by its chance); the can-win status and the maximum possible are those of the
+// best way; the points are those of the round's games played.
 TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
   std::mt19937_64 random(41);
   const Winners season = BracketOf(random());
   std::vector<Winners> brackets;
-  for (int p = 0; p < 14; ++p) {
+  for (int p = 0; p < 30; ++p) {
     brackets.push_back(BracketOf(random()));
     if (p % 5 == 4)
       brackets.back() = brackets[p - 1];
   }
-  const std::array<std::int16_t, pool::kRounds> weights{1, 2, 4, 8, 16, 32};
-  for (const Stage stage :
-       {Stage{3, analysis::Method::kExact, 0}, Stage{1, analysis::Method::kExact, std::uint64_t{1} << 17}}) {
+  const std::array<std::int16_t, pool::kRounds> weights{1, 2, 3, 4, 5, 6};
+  std::array<double, pool::kTeams> ratings;
+  for (double& rating : ratings)
+    rating = 1300 + static_cast<double>(random() % 700);
+  for (const auto& [stage, rated] :
+       {std::pair{Stage{3, analysis::Method::kExact, 0}, false},
+        std::pair{Stage{3, analysis::Method::kExact, 0}, true},
+        std::pair{Stage{1, analysis::Method::kExact, std::uint64_t{1} << 17}, false},
+        std::pair{Stage{1, analysis::Method::kExact, std::uint64_t{1} << 17}, true}}) {
+    SCOPED_TRACE(rated ? "rated" : "coin");
+    analysis::Options options;
+    if (rated)
+      options.ratings = ratings;
     const int round = stage.lastRound + 1;
     const int games = pool::GamesInRound(round);
     pool::Pool inProgress = MakePool(stage.lastRound, weights, season, brackets);
     inProgress.played.assign(games, pool::kNotPlayed);
     for (int game = 2; game < games; ++game)
       inProgress.played[game - 1] = season[pool::GameIndex(round, game)];
-    const analysis::Analysis analysed = analysis::AnalysePool(inProgress, {});
+    const analysis::Analysis analysed = analysis::AnalysePool(inProgress, options);
     EXPECT_EQ(analysed.method, stage.method) << round;
     EXPECT_EQ(analysed.outcomes, stage.outcomes) << round;
     ASSERT_EQ(analysed.nextGames.size(), 2u) << round;
@@ -59,6 +70,14 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
     // ways[2 * a + b]: the first game to side a, the last to side b.
     std::vector<std::vector<analysis::PlayerResult>> ways;
     std::vector<Winners> wayWinners;
+    // sideChance[k][side]: the chance of either side in the first (k 0) and the last game left.
+    std::array<std::array<double, 2>, 2> sideChance;
+    for (int k = 0; k < 2; ++k) {
+      const auto teams = Teams(season, pool::GameIndex(round, k == 0 ? 1 : games));
+      const double first =
+          rated ? 1 / (1 + std::pow(10.0, (ratings[teams[1]] - ratings[teams[0]]) / 400)) : 0.5;
+      sideChance[k] = {first, 1 - first};
+    }
     for (int way = 0; way < 4; ++way) {
       Winners whole = season;
       for (const auto& [game, side] : {std::pair{1, way >> 1}, std::pair{games, way & 1}}) {
@@ -66,8 +85,9 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
         whole[index] = Teams(season, index)[side];
       }
       wayWinners.push_back(whole);
-      ways.push_back(InFileOrder(analysis::AnalysePool(MakePool(round, weights, whole, brackets), {})));
+      ways.push_back(InFileOrder(analysis::AnalysePool(MakePool(round, weights, whole, brackets), options)));
     }
+    const auto wayChance = [&](int way) { return sideChance[0][way >> 1] * sideChance[1][way & 1]; };
     std::vector<std::uint32_t> rowOf(brackets.size(), UINT32_MAX);
     for (std::size_t row = 0; row < analysed.ifWinsPlayers.size(); ++row)
       rowOf[analysed.ifWinsPlayers[row]] = static_cast<std::uint32_t>(row);
@@ -76,10 +96,10 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
       double mean = 0;
       bool canWin = false;
       std::int32_t maximum = 0;
-      for (const auto& way : ways) {
-        mean += *way[p].chance / 4;
-        canWin = canWin || way[p].status == Status::kCanStillWin;
-        maximum = std::max(maximum, way[p].maxPossible);
+      for (int way = 0; way < 4; ++way) {
+        mean += *ways[way][p].chance * wayChance(way);
+        canWin = canWin || ways[way][p].status == Status::kCanStillWin;
+        maximum = std::max(maximum, ways[way][p].maxPossible);
       }
       EXPECT_NEAR(*partial[p].chance, mean, 1e-12) << round << " " << p;
       EXPECT_EQ(partial[p].status, canWin ? Status::kCanStillWin : Status::kEliminated) << round << " " << p;
@@ -107,8 +127,13 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
         continue;
       const analysis::IfWin* row = analysed.ifWins[0].data() + rowOf[p] * 4;
       for (int side = 0; side < 2; ++side) {
-        EXPECT_NEAR(row[side].chance, (*ways[2 * side][p].chance + *ways[2 * side + 1][p].chance) / 2, 1e-12);
-        EXPECT_NEAR(row[2 + side].chance, (*ways[side][p].chance + *ways[2 + side][p].chance) / 2, 1e-12);
+        EXPECT_NEAR(
+            row[side].chance,
+            *ways[2 * side][p].chance * sideChance[1][0] + *ways[2 * side + 1][p].chance * sideChance[1][1],
+            1e-12);
+        EXPECT_NEAR(row[2 + side].chance,
+                    *ways[side][p].chance * sideChance[0][0] + *ways[2 + side][p].chance * sideChance[0][1],
+                    1e-12);
       }
     }
   }

@@ -112,6 +112,12 @@ double FirstTeamWins(const Tournament& tournament, const std::array<std::uint8_t
   return 1 / (1 + std::pow(10.0, (tournament.rating[teams[1]] - tournament.rating[teams[0]]) / kTenfold));
 }
 
+double FirstTeamWins(const Tournament& tournament, int game, const std::array<std::uint8_t, 2>& teams) {
+  if (tournament.played[game])
+    return teams[0] == tournament.winner[game] ? 1 : 0;
+  return FirstTeamWins(tournament, teams);
+}
+
 }  // namespace detail
 
 namespace {

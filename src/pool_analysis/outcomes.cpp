@@ -144,7 +144,7 @@ class OutcomeWalk {
     }
     const int game = tournament_.firstOpenGame + level;
     const auto teams = Meeting(winners_, game, tournament_.round[game]);
-    const double first = FirstTeamWins(tournament_, teams);
+    const double first = FirstTeamWins(tournament_, game, teams);
     const std::uint8_t* picks = block_.picks.data() + level * kBlock;
     std::int32_t* next = totals_.data() + (level + 1) * kBlock;
     const std::int32_t weight = tournament_.weight[game];
@@ -216,7 +216,7 @@ void DrawBatch(const Tournament& tournament, std::uint64_t seed, std::uint64_t f
       const int game = tournament.firstOpenGame + static_cast<int>(i);
       const auto teams = Meeting(winners, game, tournament.round[game]);
       if (tournament.rated) {
-        const double below = std::ldexp(FirstTeamWins(tournament, teams), kDrawBits);
+        const double below = std::ldexp(FirstTeamWins(tournament, game, teams), kDrawBits);
         const auto draw = static_cast<double>(Mix(stream ^ Mix(draws + i)) >> (kWordBits - kDrawBits));
         sides = (sides & ~(std::uint64_t{1} << i)) | std::uint64_t{draw >= below} << i;
       }

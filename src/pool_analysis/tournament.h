@@ -62,6 +62,10 @@ inline std::array<std::uint8_t, 2> Meeting(const Winners& winners, int game, int
 // The chance that the first of two teams beats the second: one half without ratings, otherwise
 // 1 / (1 + 10^((second - first) / 400)).
 double FirstTeamWins(const Tournament& tournament, const std::array<std::uint8_t, 2>& teams);
+// The same for the teams of a game: a played game's winner wins it surely, so that the ways in which its
+// loser goes on weigh nothing (their totals are those of the winner's, but the later games would be
+// weighed by the loser's rating).
+double FirstTeamWins(const Tournament& tournament, int game, const std::array<std::uint8_t, 2>& teams);
 
 // The champion and the other finalist of a complete outcome.
 inline WinningOutcome WinningOutcomeOf(const Winners& winners) {
