@@ -636,6 +636,17 @@ TEST(PoolAnalysisTest, TheCountAgreesWithTheWalkOfEveryOutcome) {
         EXPECT_EQ(counted.results[p].winsIf->runnerUp, walked.results[p].winsIf->runnerUp) << p;
       }
     }
+    // The same winning outcome drawn whole, and the same results that every winning outcome shares.
+    ASSERT_EQ(countedIfWins.paths.size(), walkedIfWins.paths.size());
+    for (std::size_t i = 0; i < walkedIfWins.paths.size(); ++i) {
+      const analysis::Path& count = countedIfWins.paths[i];
+      const analysis::Path& walk = walkedIfWins.paths[i];
+      EXPECT_EQ(count.player, walk.player) << i;
+      EXPECT_EQ(count.winners, walk.winners) << walk.player;
+      // Bit 63 stands for no game.
+      constexpr std::uint64_t kEveryGame = (std::uint64_t{1} << pool::kGames) - 1;
+      EXPECT_EQ(count.shared, walk.shared & kEveryGame) << walk.player;
+    }
   }
 }
 

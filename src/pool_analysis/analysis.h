@@ -66,8 +66,9 @@ struct NextGame {
 // At most this many places have their chances found.
 inline constexpr int kMostPlaces = 10;
 
-// A player who can still win, when every outcome was walked through: one outcome in which the player comes
-// first (a tie for first counts), whole, and which of its undecided games every such outcome shares.
+// A player who can still win, when every outcome was walked through or counted: one outcome in which the
+// player comes first (a tie for first counts), whole, and which of its undecided games every such outcome
+// shares.
 struct Path {
   std::uint32_t player = 0;                          // picks-file number from 0
   std::array<std::uint8_t, pool::kGames> winners{};  // the winner of every game, as team numbers

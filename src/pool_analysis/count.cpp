@@ -181,6 +181,9 @@ struct alignas(kCacheLine) Tally {
   OwnArray<Units> shares;
   OwnArray<Units> ifWins;  // (candidate * next games + game) * 2 + side
   OwnArray<std::uint32_t> first;
+  // The bits of the numbers of the candidate's winning outcomes that are set in all, and in some.
+  OwnArray<std::uint32_t> allOf;
+  OwnArray<std::uint32_t> anyOf;
   OwnArray<Units> later;  // candidate * (places - 1) + place - 1, places from 0
 };
 
@@ -432,6 +435,8 @@ class Count {
         scratch.sharing[scratch.sharers++] = top[i];
       scratch.shares[top[i]] += share;
       tally.first[top[i]] = std::min(tally.first[top[i]], key);
+      tally.allOf[top[i]] &= key;
+      tally.anyOf[top[i]] |= key;
     }
     if (setup_.places > 1)
       CountLaterPlaces(first, held, weight, scratch, tally);
@@ -624,17 +629,23 @@ struct Sums {
   std::vector<Units> ifWins;
   std::vector<Units> later;
   std::vector<std::uint32_t> first;
+  std::vector<std::uint32_t> allOf;
+  std::vector<std::uint32_t> anyOf;
 
   Sums(std::size_t candidates, std::size_t sides, std::size_t places)
       : shares(candidates, 0),
         ifWins(candidates * sides, 0),
         later(candidates * (places - 1), 0),
-        first(candidates, kNoOutcome) {}
+        first(candidates, kNoOutcome),
+        allOf(candidates, ~std::uint32_t{0}),
+        anyOf(candidates, 0) {}
 
   void Add(const Tally& tally) {
     for (std::size_t c = 0; c < shares.size(); ++c) {
       shares[c] += tally.shares[c];
       first[c] = std::min(first[c], tally.first[c]);
+      allOf[c] &= tally.allOf[c];
+      anyOf[c] |= tally.anyOf[c];
     }
     for (std::size_t i = 0; i < ifWins.size(); ++i)
       ifWins[i] += tally.ifWins[i];
@@ -652,7 +663,10 @@ struct Sums {
       std::memcpy(at, units->data(), units->size() * sizeof(Units));
       at += units->size() * sizeof(Units);
     }
-    std::memcpy(at, first.data(), first.size() * sizeof(std::uint32_t));
+    for (const auto* words : {&first, &allOf, &anyOf}) {
+      std::memcpy(at, words->data(), words->size() * sizeof(std::uint32_t));
+      at += words->size() * sizeof(std::uint32_t);
+    }
     return bytes;
   }
 
@@ -667,17 +681,22 @@ struct Sums {
         at += sizeof value;
       }
     }
-    for (std::uint32_t& least : first) {
-      std::uint32_t value;
-      std::memcpy(&value, at, sizeof value);
-      least = std::min(least, value);
-      at += sizeof value;
-    }
+    const auto combine = [&at](std::vector<std::uint32_t>& words, auto join) {
+      for (std::uint32_t& word : words) {
+        std::uint32_t value;
+        std::memcpy(&value, at, sizeof value);
+        word = join(word, value);
+        at += sizeof value;
+      }
+    };
+    combine(first, [](std::uint32_t a, std::uint32_t b) { return std::min(a, b); });
+    combine(allOf, [](std::uint32_t a, std::uint32_t b) { return a & b; });
+    combine(anyOf, [](std::uint32_t a, std::uint32_t b) { return a | b; });
   }
 
   std::size_t ByteCount() const {
     return (shares.size() + ifWins.size() + later.size()) * sizeof(Units) +
-           first.size() * sizeof(std::uint32_t);
+           (first.size() + allOf.size() + anyOf.size()) * sizeof(std::uint32_t);
   }
 };
 
@@ -758,6 +777,8 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
     tally.shares.Assign(padded, 0);
     tally.ifWins.Assign(padded * setup.next.size() * 2, 0);
     tally.first.Assign(padded, kNoOutcome);
+    tally.allOf.Assign(padded, ~std::uint32_t{0});
+    tally.anyOf.Assign(padded, 0);
     tally.later.Assign(padded * (setup.places - 1), 0);
   }
   // This process's slice of the left half's outcomes, in whole items.
@@ -824,6 +845,19 @@ std::uint64_t CountOutcomes(const Tournament& tournament, const pool::Pool& pool
         winners[game] = Meeting(winners, game, tournament.round[game])[(first >> OutcomeBit(game)) & 1];
     }
     result.winsIf = WinningOutcomeOf(winners);
+    // An open game has the same winner in every winning outcome when its side is the same in all, and
+    // so is the winner's way there.
+    const std::uint32_t same = ~(sums.allOf[c] ^ sums.anyOf[c]);
+    Path path{candidates.players[c], winners, 0};
+    for (int game = tournament.firstOpenGame; game < pool::kGames; ++game) {
+      if (!setup.board.open[game] || (same >> OutcomeBit(game) & 1) == 0)
+        continue;
+      const int round = tournament.round[game];
+      const int before = round == 1 ? 0 : pool::GameIndex(round - 1, (winners[game] >> (round - 1)) + 1);
+      if (round == 1 || !setup.board.open[before] || (path.shared >> before & 1) != 0)
+        path.shared |= std::uint64_t{1} << game;
+    }
+    ifWins.paths.push_back(path);
   }
   return outcomes;
 }

@@ -42,7 +42,7 @@ struct IfWinsRows {
   std::vector<int> games;
   std::vector<std::uint32_t> players;  // picks-file numbers from 0, in increasing order
   std::vector<std::vector<IfWin>> pieces;
-  // The paths to first place of those candidates, when every outcome was walked through.
+  // The paths to first place of those candidates, when every outcome was walked through or counted.
   std::vector<Path> paths;
 };
 

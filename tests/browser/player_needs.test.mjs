@@ -100,7 +100,8 @@ function checkPath(view, player, data, teamNumber, byNumber) {
     else assert.ok(view.path.startsWith(`${byNumber.get(player.eliminatedBy).name} stays ahead whatever happens`), view.path);
     return;
   }
-  assert.equal(view.drawn, player.status === "can still win" && data.lastRound >= 2);
+  // Drawn wherever the chances are exact: every outcome walked through or counted.
+  assert.equal(view.drawn, player.status === "can still win" && data.analysis.method === "exact");
   if (!view.drawn) return;
   for (let round = 1; round <= 6; ++round) {
     for (let game = 1; game <= TEAMS >> round; ++game) {
@@ -140,7 +141,7 @@ describe("what a player needs", () => {
       }
       // The fixture shows each kind of view.
       assert.ok(eliminatedWithRival > 0);
-      assert.equal(needing > 0, rounds >= 2);
+      assert.ok(needing > 0);
       const shown = data.players.find((player) => player.needs.length > 0) ?? data.players[0];
       makeFolder(SCREENSHOTS);
       for (const width of [1280, 375]) {

@@ -153,7 +153,7 @@
           "p",
           status === "o"
             ? "Not proven either way: not every outcome is searched while this many games are undecided."
-            : "The results you need are listed while 15 games or fewer are undecided, when every outcome is walked through.",
+            : "The results you need are listed when the chances are exact, from every outcome.",
         ),
       );
       return;
