@@ -86,6 +86,8 @@ describe("the what-if explorer", () => {
     ["after round 2, a game of round 3", 2, "3-3-19", []],
     ["after round 3, two games of round 4, with ratings", 3, "4-1-10,4-2-27", rated],
     ["after round 2, a game of round 3, with seeds", 2, "3-3-19", ["--ratings", "SEEDS.CSV"]],
+    // Team 10 has won game 1 of round 4: game 1 of round 5 then waits only for game 2.
+    ["after round 3 with a game of round 4 played", 3, "4-2-27,5-1-27", ["--won", "Juniper Point Jays", ...rated]],
   ];
   for (const [what, rounds, scenario, options] of cases) {
     test(`equals hooplan-site --what-if ${what}`, async () => {
@@ -93,7 +95,7 @@ describe("the what-if explorer", () => {
       const site = writeSite(pool, options);
       const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario, ...options]));
       assert.equal(expected.analysis.method, "exact");
-      assert.equal(expected.analysis.model, options.length > 0 ? "ratings" : "coin");
+      assert.equal(expected.analysis.model, options.includes("--ratings") ? "ratings" : "coin");
       const { page, faults, shown } = await openScenario(site, scenario);
       assertSameStandings(shown, expected.players, true);
       assert.equal(await page.$eval("#whatif-summary", (summary) => summary.dataset.games), String(scenario.split(",").length));
@@ -177,12 +179,15 @@ describe("head to head", () => {
     const pool = season(3, "compare");
     const site = writeSite(pool);
     const rated = writeSite(pool, ["--out", "rated", "--ratings", "RATINGS.CSV"]);
+    const playing = ["--won", "Juniper Point Jays", "--ratings", "RATINGS.CSV"];
+    const played = writeSite(pool, ["--out", "played", ...playing]);
     const records = textLines(join(pool, "HOOPLAN.DAT"));
     const record = (number) => records.slice((number - 1) * 64, number * 64);
     const { page, faults } = await openFile(chromium.browser, join(site, "index.html"));
     const ratedPage = await openFile(chromium.browser, join(rated, "index.html"));
+    const playedPage = await openFile(chromium.browser, join(played, "index.html"));
     makeFolder(SCREENSHOTS);
-    const pairs = [[38, 21, page, []], [21, 38, page, []], [10, 33, page, []], [38, 21, ratedPage.page, ["--ratings", "RATINGS.CSV"]]];
+    const pairs = [[38, 21, page, []], [21, 38, page, []], [10, 33, page, []], [38, 21, ratedPage.page, ["--ratings", "RATINGS.CSV"]], [10, 33, playedPage.page, playing]];
     for (const [first, second, page, options] of pairs) {
       const two = season(3, `two-${first}-${second}-${options.length}`);
       writeFileSync(join(two, "HOOPLAN.DAT"), [...record(first), ...record(second)].map((line) => line + "\r\n").join(""));
@@ -216,7 +221,9 @@ describe("head to head", () => {
     await page.waitForFunction(() => location.hash === "#compare=21,38");
     assert.deepEqual(faults, []);
     assert.deepEqual(ratedPage.faults, []);
+    assert.deepEqual(playedPage.faults, []);
     await page.close();
     await ratedPage.page.close();
+    await playedPage.page.close();
   });
 });

@@ -274,6 +274,16 @@
   for (let i = 0; i < players; ++i) allPicks.push(picksOf(i));
   const decidedWinners = new Array(GAMES).fill(-1);
   for (let index = 0; index < data.winners.length; ++index) decidedWinners[index] = teamOf(data.winners[index]);
+  // The games of the next round already played are decided as its results file will decide them.
+  const played = new Set();
+  for (let k = 0; k < (data.played ?? "").length; ++k) {
+    const team = teamOf(data.played[k]);
+    if (team < 0) continue;
+    const index = data.winners.length + k;
+    decidedWinners[index] = team;
+    played.add(index);
+  }
+  const decided = (index) => index < data.winners.length || played.has(index);
 
   const firstTeamWins = (teams) => teamWinChance(data.ratings, teams);
 
@@ -322,7 +332,7 @@
       const [round, game, team] = found.slice(1).map(Number);
       if (round < 1 || round > ROUNDS || game < 1 || game > TEAMS >> round || team < 1 || team > TEAMS) continue;
       const index = gameIndex(round, game);
-      if (index >= data.winners.length) chosen.set(index, team - 1);
+      if (!decided(index)) chosen.set(index, team - 1);
     }
     settle();
   }
@@ -334,13 +344,13 @@
     while (lastRound < ROUNDS) {
       let whole = true;
       for (let game = 1; game <= TEAMS >> (lastRound + 1) && whole; ++game)
-        whole = chosen.has(gameIndex(lastRound + 1, game));
+        whole = chosen.has(gameIndex(lastRound + 1, game)) || played.has(gameIndex(lastRound + 1, game));
       if (!whole) break;
       ++lastRound;
     }
     const firstOpen = lastRound === 0 ? 0 : gameIndex(lastRound + 1, 1);
     const given = new Array(GAMES).fill(false);
-    for (const index of chosen.keys()) if (index >= firstOpen) given[index] = true;
+    for (const index of [...chosen.keys(), ...played]) if (index >= firstOpen) given[index] = true;
     return {
       weights: extra.weights,
       pickOf: extra.pickOf,
@@ -421,7 +431,7 @@
       const picked = chosen.has(index);
       slot.classList.toggle("chosen", picked);
       text.textContent = picked ? data.teams[chosen.get(index)] : originalText.get(index);
-      if (index < data.winners.length) continue;
+      if (decided(index)) continue;
       const teams = meetingOf(won, index);
       if (teams[0] < 0 || teams[1] < 0) continue;
       const [round, game] = roundAndGame(index);
@@ -568,27 +578,30 @@
     const weightOf = (index) => extra.weights[roundAndGame(index)[0] - 1];
     let decidedA = 0;
     let decidedB = 0;
-    for (let index = 0; index < firstOpen; ++index) {
+    for (const index of [...Array(firstOpen).keys(), ...played]) {
       const winner = extra.pickOf[decidedWinners[index]];
       if (picksA[index] === winner) decidedA += weightOf(index);
       if (picksB[index] === winner) decidedB += weightOf(index);
     }
-    // A pick can still win its game when its team has won every game of it so far and plays there.
+    // A pick can still win its game when its team has won every game of it decided so far and plays there.
     const alive = (pick, index) => {
       const team = extra.pickOf.indexOf(pick);
       const [round, game] = roundAndGame(index);
       if (team < 0 || team >> round !== game - 1) return false;
-      for (let r = 1; r <= data.lastRound; ++r) if (decidedWinners[gameIndex(r, (team >> r) + 1)] !== team) return false;
+      for (let r = 1; r < round; ++r) {
+        const before = gameIndex(r, (team >> r) + 1);
+        if (decided(before) && decidedWinners[before] !== team) return false;
+      }
       return true;
     };
     let gainA = 0;
     let gainB = 0;
     for (let index = firstOpen; index < GAMES; ++index) {
-      if (picksA[index] === picksB[index]) continue;
+      if (picksA[index] === picksB[index] || played.has(index)) continue;
       if (alive(picksA[index], index)) gainA += Math.max(0, weightOf(index));
       if (alive(picksB[index], index)) gainB += Math.max(0, weightOf(index));
     }
-    const open = GAMES - firstOpen;
+    const open = GAMES - firstOpen - played.size;
     // The sums of the outcomes' weights: their chances when every outcome is walked, 1 each when drawn.
     let more = 0;
     let tie = 0;
@@ -602,6 +615,11 @@
     const walk = (index, lead, draw, chance) => {
       if (index === GAMES) {
         finish(lead, chance);
+        return;
+      }
+      // A played game's points are in the lead already.
+      if (played.has(index)) {
+        walk(index + 1, lead, draw, chance);
         return;
       }
       const teams = meetingOf(won, index);
