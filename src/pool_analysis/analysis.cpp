@@ -543,18 +543,6 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options,
         simulatePlaces = options.places > 1 && options.simulations > 0;
       }
       analysis.method = Method::kExact;
-    } else if (!given.empty()) {
-      // The search knows no chosen games: the statuses come from the simulations alone, and what the next
-      // games do is left out, as some of them are chosen.
-      if (options.simulations > 0) {
-        simulated.simulations =
-            SimulationsThatFit(candidates, tournament, options.simulations, analysis.notice);
-        detail::SimulateOutcomes(tournament, pool, candidates, simulated, results, ifWins);
-        analysis.method = Method::kSimulation;
-        analysis.simulations = simulated.simulations;
-        simulatePlaces = true;
-      }
-      ifWins = {};
     } else {
       if (options.simulations > 0) {
         simulated.simulations =
@@ -564,10 +552,16 @@ Analysis AnalysePool(const pool::Pool& pool, const Options& options,
         analysis.simulations = simulated.simulations;
         simulatePlaces = true;
       }
-      std::string searchNotice;
-      detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
-      if (!searchNotice.empty())
-        analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
+      if (!given.empty()) {
+        // The search knows no chosen games: the statuses come from the simulations alone, and what the
+        // next games do is left out, as some of them are chosen.
+        ifWins = {};
+      } else {
+        std::string searchNotice;
+        detail::SearchOutcomes(tournament, pool, candidates, results, searchNotice);
+        if (!searchNotice.empty())
+          analysis.notice += (analysis.notice.empty() ? "" : " ") + searchNotice;
+      }
     }
     if (options.places > 1 && (simulatePlaces || walked)) {
       // The candidates' list goes first, so that the two are never held at once.
