@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser, openFile } from "./browser.mjs";
-import { SCREENSHOTS, copyExample, makeFolder, readPoolJson, scratchFolder, textLines, writeSite } from "./pools.mjs";
+import { SCREENSHOTS, copyExample, growPool, makeFolder, readPoolJson, scratchFolder, textLines, writeSite } from "./pools.mjs";
 
 let chromium;
 const scratch = scratchFolder("whatif");
@@ -122,7 +122,14 @@ describe("the what-if explorer", () => {
       const site = writeSite(pool, options);
       const scenario = "2-1-1,2-2-6";
       const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario, ...options]));
-      const { page, faults, shown } = await openScenario(site, scenario);
+      // The page opens on another scenario, still being simulated when this one is chosen: the figures
+      // shown are this one's.
+      const { page, faults } = await openFile(chromium.browser, join(site, "index.html"), { hash: "#whatif=2-1-1" });
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, `#whatif=${scenario}`);
+      const shown = await figuresShown(page);
+      assert.equal(await page.$eval("#whatif-summary", (summary) => summary.dataset.games), "2");
       assert.equal(await page.$eval("#whatif-summary", (summary) => summary.dataset.method), "simulation");
       assert.match(await page.$eval("#whatif-summary", (summary) => summary.textContent), /10000 simulated tournaments/);
       assertSameStandings(shown, expected.players, false);
@@ -130,6 +137,30 @@ describe("the what-if explorer", () => {
       await page.close();
     });
   }
+
+  test("a long list comes a hundred rows a page, each as the command orders and ranks it", async () => {
+    const pool = season(3, "long");
+    // Copies of the season's records: many equal totals, ordered by the guess's distance, then by number.
+    growPool(pool, 250);
+    const options = ["--final-total", "150"];
+    const scenario = "4-1-10,4-2-27";
+    const site = writeSite(pool, options);
+    const expected = readPoolJson(writeSite(pool, ["--out", "scenario", "--what-if", scenario, ...options]));
+    const { page, faults, shown } = await openScenario(site, scenario);
+    // The standings' own search and pager are for the results; the scenario's pages have their own.
+    assert.equal(await page.$eval(".tools", (tools) => tools.checkVisibility()), false);
+    const rows = [...shown];
+    for (const first of [101, 201]) {
+      await page.click("#whatif-pages button:last-of-type");
+      await page.waitForFunction((text) => document.querySelector("#whatif-pages span").textContent.startsWith(text), {}, `${first}\u2013`);
+      rows.push(...(await figuresShown(page)));
+    }
+    assert.equal(await page.$eval("#whatif-pages span", (span) => span.textContent), "201\u2013250 of 250 players");
+    assert.equal(await page.$eval("#whatif-pages button:last-of-type", (button) => button.disabled), true);
+    assertSameStandings(rows, expected.players, true);
+    assert.deepEqual(faults, []);
+    await page.close();
+  });
 
   test("the keyboard alone chooses a winner and takes it back, with the games after it, and the address follows", async () => {
     const pool = season(3, "keyboard");

@@ -24,7 +24,7 @@
   const gameIndex = (round, game) => TEAMS - 2 * (TEAMS >> round) + game - 1;
   const players = data.number.length;
 
-  // ---- The analysis: a pure function of plain values, run in the worker ----
+  // ---- The analysis: pure functions of plain values, run in the worker ----
 
   // The chance that the first of two teams wins their game: a coin toss without ratings (null), else by
   // the teams' ratings, which this far apart make the stronger team ten times as likely to win.
@@ -33,39 +33,51 @@
     return ratings === null ? 0.5 : 1 / (1 + Math.pow(10, (ratings[second] - ratings[first]) / TENFOLD));
   }
 
+  // What orders players of equal totals in every scenario: the guess's distance from the final total when
+  // one is given (players without a guess last), then the player's number. place[p] is p's position in
+  // that order.
+  function tiebreakOf(numbers, guesses, finalTotal) {
+    const count = numbers.length;
+    const distance = new Float64Array(count);
+    for (let p = 0; p < count; ++p) {
+      const guess = guesses[p];
+      distance[p] = finalTotal === null ? 0 : guess === null ? Infinity : Math.abs(guess - finalTotal);
+    }
+    const byTiebreak = new Int32Array(count);
+    for (let p = 0; p < count; ++p) byTiebreak[p] = p;
+    byTiebreak.sort((a, b) => distance[a] - distance[b] || numbers[a] - numbers[b]);
+    const place = new Int32Array(count);
+    byTiebreak.forEach((p, i) => (place[p] = i));
+    return { distance, place };
+  }
+
   // input: weights, pickOf, lastRound (rounds entered), winners (63, a team or -1), given (63 booleans),
-  // picks (one Uint8Array of 63 a player), numbers, guesses, finalTotal, simulations, seed, ratings (64
-  // numbers in field order, or null for a coin toss in every game), rows (how many of the standings are
-  // shown).
-  function analyse(input) {
+  // picks (63 a player, one player after another), simulations, seed, ratings (64 numbers in field
+  // order, or null for a coin toss in every game).
+  //
+  // Every player's points by round, total, correct and maximum possible under the scenario, with the
+  // standings order and ranks: what the page shows first.
+  function score(input, tiebreak) {
     const GAME_COUNT = 63;
     const TEAM_COUNT = 64;
     const ROUND_COUNT = 6;
-    const MOST_ENUMERATED = 15;
     const EMPTY = 254;
-    const Z95 = 1.959963984540054;
-    const NONE_IN_RUNS = 3;
-    const firstTeamWins = (teams) => teamWinChance(input.ratings, teams);
+    const PICK_VALUES = 256;
     const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
-    const roundOf = [];
-    for (let round = 1; round <= ROUND_COUNT; ++round)
-      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf.push(round);
     const { weights, pickOf, lastRound, winners, given, picks } = input;
+    const count = picks.length / GAME_COUNT;
     const firstOpen = lastRound === 0 ? 0 : indexOf(lastRound + 1, 1);
-    const meeting = (won, index) => {
-      const round = roundOf[index];
-      const game = index - indexOf(round, 1);
-      if (round === 1) return [2 * game, 2 * game + 1];
-      const first = indexOf(round - 1, 2 * game + 1);
-      return [won[first], won[first + 1]];
-    };
+    const roundOf = new Uint8Array(GAME_COUNT);
+    for (let round = 1; round <= ROUND_COUNT; ++round)
+      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf[indexOf(round, game)] = round;
     // A team is still in when it won its game of the last round entered, and it can reach an open game
-    // unless a chosen winner before it, or of that game, is another team.
-    const live = [];
+    // unless a chosen winner before it, or of that game, is another team: live[index * 256 + pick].
+    const live = new Uint8Array(GAME_COUNT * PICK_VALUES);
+    const open = [];
     for (let index = firstOpen; index < GAME_COUNT; ++index) {
+      if (!given[index]) open.push(index);
       const round = roundOf[index];
       const inRound = index - indexOf(round, 1);
-      const values = new Uint8Array(256);
       for (let team = 0; team < TEAM_COUNT; ++team) {
         const stillIn = lastRound === 0 || winners[indexOf(lastRound, (team >> lastRound) + 1)] === team;
         if (!stillIn || team >> round !== inRound) continue;
@@ -74,58 +86,104 @@
           const game = indexOf(r, (team >> r) + 1);
           lost = given[game] && winners[game] !== team;
         }
-        if (!lost) values[pickOf[team]] = 1;
+        if (!lost) live[index * PICK_VALUES + pickOf[team]] = 1;
       }
-      live[index] = values;
     }
-    const count = picks.length;
-    const out = [];
+    const settled = new Uint8Array(GAME_COUNT);
+    const winning = new Int16Array(GAME_COUNT);
+    for (let index = 0; index < GAME_COUNT; ++index) {
+      settled[index] = index < firstOpen || given[index] ? 1 : 0;
+      if (settled[index]) winning[index] = pickOf[winners[index]];
+    }
+    const points = new Int32Array(count * ROUND_COUNT);
+    const total = new Int32Array(count);
+    const correct = new Int32Array(count);
+    const max = new Int32Array(count);
+    const decided = new Int32Array(count);
     let surest = -Infinity;
     for (let p = 0; p < count; ++p) {
-      const mine = picks[p];
-      const points = [0, 0, 0, 0, 0, 0];
-      let correct = 0;
+      const from = p * GAME_COUNT;
+      const mine = p * ROUND_COUNT;
+      let right = 0;
       let givenPoints = 0;
       let gain = 0;
       let loss = 0;
       for (let index = 0; index < GAME_COUNT; ++index) {
-        const pick = mine[index];
+        const pick = picks[from + index];
         const round = roundOf[index];
         const weight = weights[round - 1];
-        if (index < firstOpen || given[index]) {
-          if (pick === pickOf[winners[index]]) {
-            points[round - 1] += weight;
-            ++correct;
-            if (given[index]) givenPoints += weight;
+        if (settled[index]) {
+          if (pick === winning[index]) {
+            points[mine + round - 1] += weight;
+            ++right;
+            if (index >= firstOpen) givenPoints += weight;
           }
           continue;
         }
         // The empty slot of a round without results equals an empty pick.
-        if (pick === EMPTY) points[round - 1] += weight;
-        if (live[index][pick]) {
+        if (pick === EMPTY) points[mine + round - 1] += weight;
+        if (live[index * PICK_VALUES + pick]) {
           if (weight > 0) gain += weight;
           else loss += weight;
         }
       }
-      let total = 0;
-      let decided = givenPoints;
+      let sum = 0;
+      let sure = givenPoints;
       for (let round = 1; round <= ROUND_COUNT; ++round) {
-        total += points[round - 1];
-        if (round <= lastRound) decided += points[round - 1];
+        sum += points[mine + round - 1];
+        if (round <= lastRound) sure += points[mine + round - 1];
       }
-      surest = Math.max(surest, decided + loss);
-      out.push({ points, total, correct, max: decided + gain, decided, status: "o", chance: null, margin: 0 });
+      total[p] = sum;
+      correct[p] = right;
+      max[p] = sure + gain;
+      decided[p] = sure;
+      surest = Math.max(surest, sure + loss);
     }
-    const open = [];
-    for (let index = firstOpen; index < GAME_COUNT; ++index) if (!given[index]) open.push(index);
+    // The standings order: total, then the tiebreak.
+    const { distance, place } = tiebreak;
+    const order = new Int32Array(count);
+    for (let p = 0; p < count; ++p) order[place[p]] = p;
+    order.sort((a, b) => total[b] - total[a] || place[a] - place[b]);
+    const rank = new Int32Array(count);
+    order.forEach((p, i) => {
+      const before = order[i - 1];
+      const tied = i > 0 && total[p] === total[before] && distance[p] === distance[before];
+      rank[p] = tied ? rank[before] : i + 1;
+    });
+    return { count, open, live, points, total, correct, max, decided, surest, order, rank };
+  }
+
+  // The statuses and chances under the scenario: exact while 15 games or fewer stay open, else from
+  // seeded simulations. progress(share) is told how far the simulations are.
+  function chancesOf(input, scored, progress) {
+    const GAME_COUNT = 63;
+    const TEAM_COUNT = 64;
+    const ROUND_COUNT = 6;
+    const MOST_ENUMERATED = 15;
+    const Z95 = 1.959963984540054;
+    const NONE_IN_RUNS = 3;
+    const PROGRESS_EVERY = 1000;
+    const firstTeamWins = (teams) => teamWinChance(input.ratings, teams);
+    const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
+    const roundOf = [];
+    for (let round = 1; round <= ROUND_COUNT; ++round)
+      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf.push(round);
+    const { weights, pickOf, winners, picks } = input;
+    const { count, open, live, max, decided, surest, order, rank } = scored;
+    const meeting = (won, index) => {
+      const round = roundOf[index];
+      const game = index - indexOf(round, 1);
+      if (round === 1) return [2 * game, 2 * game + 1];
+      const first = indexOf(round - 1, 2 * game + 1);
+      return [won[first], won[first + 1]];
+    };
+    const status = new Array(count).fill("o");
+    const chance = new Float64Array(count);
+    const margin = new Float64Array(count);
     const candidates = [];
     for (let p = 0; p < count; ++p) {
-      if (out[p].max < surest && open.length > 0) {
-        out[p].status = "e";
-        out[p].chance = 0;
-      } else {
-        candidates.push(p);
-      }
+      if (max[p] < surest && open.length > 0) status[p] = "e";
+      else candidates.push(p);
     }
     let method = "exact";
     let simulations = 0;
@@ -134,60 +192,55 @@
       const share = new Float64Array(size);
       const squares = new Float64Array(size);
       const won = new Uint8Array(size);
-      const base = new Int32Array(size);
-      for (let c = 0; c < size; ++c) base[c] = out[candidates[c]].decided;
-      // Who comes first in an outcome of this weight (its chance when every outcome is walked).
-      const atLeaf = (finals, weight) => {
-        let best = -Infinity;
-        let first = 0;
-        for (let c = 0; c < size; ++c) {
-          if (finals[c] > best) {
-            best = finals[c];
-            first = 1;
-          } else if (finals[c] === best) {
-            ++first;
-          }
-        }
-        const part = weight / first;
-        for (let c = 0; c < size; ++c) {
-          if (finals[c] !== best) continue;
-          share[c] += part;
-          squares[c] += part * part;
-          won[c] = 1;
-        }
-      };
       const levels = open.length;
-      const totals = new Int32Array((levels + 1) * size);
-      totals.set(base);
       const state = winners.slice();
-      const pickRows = open.map((index) => {
-        const row = new Uint8Array(size);
-        for (let c = 0; c < size; ++c) row[c] = picks[candidates[c]][index];
-        return row;
-      });
-      // The games from this level on, every outcome with its chance or the drawn one (sideOf) with 1.
-      const step = (level, sideOf, chance) => {
-        const index = open[level];
-        const teams = meeting(state, index);
-        const weight = weights[roundOf[index] - 1];
-        const row = pickRows[level];
-        const from = level * size;
-        const to = from + size;
-        const first = firstTeamWins(teams);
-        const drawn = sideOf === null ? -1 : sideOf(first);
-        for (let side = 0; side < 2; ++side) {
-          if (drawn >= 0 && drawn !== side) continue;
-          state[index] = teams[side];
-          const value = pickOf[teams[side]];
-          const weighed = sideOf !== null ? 1 : chance * (side === 0 ? first : 1 - first);
-          for (let c = 0; c < size; ++c) totals[to + c] = totals[from + c] + (row[c] === value ? weight : 0);
-          if (level + 1 === levels) atLeaf(totals.subarray(to, to + size), weighed);
-          else step(level + 1, sideOf, weighed);
-        }
-      };
       let outcomes;
       if (levels <= MOST_ENUMERATED) {
-        step(0, null, 1);
+        // Who comes first in an outcome of this weight (its chance).
+        const atLeaf = (finals, weight) => {
+          let best = -Infinity;
+          let first = 0;
+          for (let c = 0; c < size; ++c) {
+            if (finals[c] > best) {
+              best = finals[c];
+              first = 1;
+            } else if (finals[c] === best) {
+              ++first;
+            }
+          }
+          const part = weight / first;
+          for (let c = 0; c < size; ++c) {
+            if (finals[c] !== best) continue;
+            share[c] += part;
+            won[c] = 1;
+          }
+        };
+        const totals = new Int32Array((levels + 1) * size);
+        for (let c = 0; c < size; ++c) totals[c] = decided[candidates[c]];
+        const pickRows = open.map((index) => {
+          const row = new Uint8Array(size);
+          for (let c = 0; c < size; ++c) row[c] = picks[candidates[c] * GAME_COUNT + index];
+          return row;
+        });
+        // Every outcome of the games from this level on, with its chance.
+        const step = (level, chanceSoFar) => {
+          const index = open[level];
+          const teams = meeting(state, index);
+          const weight = weights[roundOf[index] - 1];
+          const row = pickRows[level];
+          const from = level * size;
+          const to = from + size;
+          const first = firstTeamWins(teams);
+          for (let side = 0; side < 2; ++side) {
+            state[index] = teams[side];
+            const value = pickOf[teams[side]];
+            const weighed = chanceSoFar * (side === 0 ? first : 1 - first);
+            for (let c = 0; c < size; ++c) totals[to + c] = totals[from + c] + (row[c] === value ? weight : 0);
+            if (level + 1 === levels) atLeaf(totals.subarray(to, to + size), weighed);
+            else step(level + 1, weighed);
+          }
+        };
+        step(0, 1);
         outcomes = 1;
       } else {
         method = "simulation";
@@ -202,49 +255,121 @@
           seed >>>= 0;
           return seed;
         };
-        // A game's winner is drawn as its turn comes, its teams being known only then.
-        const sideOf = (first) => (input.ratings === null ? random() & 1 : random() / 2 ** 32 < first ? 0 : 1);
-        for (let s = 0; s < simulations; ++s) step(0, sideOf, 1);
+        // The candidates by maximum possible, highest first: a tournament's first are found among those
+        // whose maximum reaches the best total so far. Each one's games are gone through from the final
+        // back, and a candidate is left as soon as the points its missed picks could have won put it
+        // below that total.
+        const PICK_VALUES = 256;
+        const byMax = Int32Array.from(candidates.keys()).sort((a, b) => max[candidates[b]] - max[candidates[a]]);
+        const reach = Int32Array.from(byMax, (c) => max[candidates[c]]);
+        const base = Int32Array.from(byMax, (c) => decided[candidates[c]]);
+        const gameWeights = Int32Array.from(open, (index) => weights[roundOf[index] - 1]).reverse();
+        const backwards = [...open].reverse();
+        const picked = new Uint8Array(size * levels);
+        const mayGain = new Int32Array(size * levels);
+        byMax.forEach((c, k) => {
+          backwards.forEach((index, j) => {
+            const pick = picks[candidates[c] * GAME_COUNT + index];
+            picked[k * levels + j] = pick;
+            if (live[index * PICK_VALUES + pick]) mayGain[k * levels + j] = Math.max(0, gameWeights[j]);
+          });
+        });
+        const winning = new Int16Array(levels);
+        // A candidate left before its last game has no final total (-Infinity) there.
+        const finals = new Float64Array(size);
+        for (let s = 0; s < simulations; ++s) {
+          if (s > 0 && s % PROGRESS_EVERY === 0) progress(s / simulations);
+          // A game's winner is drawn as its turn comes, its teams being known only then.
+          for (let level = 0; level < levels; ++level) {
+            const index = open[level];
+            const teams = meeting(state, index);
+            const first = firstTeamWins(teams);
+            const side = input.ratings === null ? random() & 1 : random() / 2 ** 32 < first ? 0 : 1;
+            state[index] = teams[side];
+            winning[levels - 1 - level] = pickOf[teams[side]];
+          }
+          let best = -Infinity;
+          let firsts = 0;
+          let looked = 0;
+          for (; looked < size && reach[looked] >= best; ++looked) {
+            let final = base[looked];
+            let bound = reach[looked];
+            const from = looked * levels;
+            let j = 0;
+            for (; j < levels && bound >= best; ++j) {
+              if (picked[from + j] === winning[j]) final += gameWeights[j];
+              else bound -= mayGain[from + j];
+            }
+            if (j < levels) {
+              finals[looked] = -Infinity;
+              continue;
+            }
+            finals[looked] = final;
+            if (final > best) {
+              best = final;
+              firsts = 1;
+            } else if (final === best) {
+              ++firsts;
+            }
+          }
+          const part = 1 / firsts;
+          for (let k = 0; k < looked; ++k) {
+            if (finals[k] !== best) continue;
+            const c = byMax[k];
+            share[c] += part;
+            squares[c] += part * part;
+            won[c] = 1;
+          }
+        }
         outcomes = simulations;
       }
       for (let c = 0; c < size; ++c) {
-        const result = out[candidates[c]];
+        const p = candidates[c];
         const mean = share[c] / outcomes;
-        result.chance = mean;
+        chance[p] = mean;
         if (method === "exact") {
-          result.status = won[c] ? "w" : "e";
+          status[p] = won[c] ? "w" : "e";
         } else {
           const variance = outcomes > 1 ? Math.max(0, (squares[c] - outcomes * mean * mean) / (outcomes - 1)) : 0;
-          result.margin = mean > 0 ? Z95 * Math.sqrt(variance / outcomes) : NONE_IN_RUNS / outcomes;
-          result.status = won[c] ? "w" : "o";
+          margin[p] = mean > 0 ? Z95 * Math.sqrt(variance / outcomes) : NONE_IN_RUNS / outcomes;
+          status[p] = won[c] ? "w" : "o";
         }
       }
     }
-    // The standings order: total, then the guess's distance from the final total when one is given
-    // (players without a guess last), then the picks file's order.
-    const key = (p) => {
-      const guess = input.guesses[p];
-      if (input.finalTotal === null) return 0;
-      return guess === null ? Infinity : Math.abs(guess - input.finalTotal);
-    };
-    const order = [...out.keys()].sort(
-      (a, b) => out[b].total - out[a].total || key(a) - key(b) || input.numbers[a] - input.numbers[b],
-    );
-    order.forEach((p, i) => {
-      const before = order[i - 1];
-      const tied = i > 0 && out[p].total === out[before].total && key(p) === key(before);
-      out[p].rank = tied ? out[before].rank : i + 1;
-    });
     if (open.length === 0) {
       let champions = 0;
-      while (champions < order.length && out[order[champions]].rank === 1) ++champions;
+      while (champions < count && rank[order[champions]] === 1) ++champions;
       order.forEach((p, i) => {
-        out[p].status = i < champions ? "c" : "e";
-        out[p].chance = i < champions ? 1 / champions : 0;
+        status[p] = i < champions ? "c" : "e";
+        chance[p] = i < champions ? 1 / champions : 0;
       });
     }
-    // Only the rows the standings show go back to the page, not every player's figures.
-    return { shown: order.slice(0, input.rows).map((p) => [p, out[p]]), method, simulations };
+    return { status, chance, margin, method, simulations };
+  }
+
+  // The rows first to first + rows - 1 of the standings (from 0), the statuses and chances once known:
+  // only those go back to the page, not every player's figures.
+  function rowsOf(scored, chances, first, rows) {
+    const ROUND_COUNT = 6;
+    const shown = [];
+    const end = Math.min(scored.count, first + rows);
+    for (let i = first; i < end; ++i) {
+      const p = scored.order[i];
+      shown.push([
+        p,
+        {
+          points: Array.from(scored.points.subarray(p * ROUND_COUNT, (p + 1) * ROUND_COUNT)),
+          total: scored.total[p],
+          correct: scored.correct[p],
+          max: scored.max[p],
+          rank: scored.rank[p],
+          status: chances === null ? null : chances.status[p],
+          chance: chances === null ? null : chances.chance[p],
+          margin: chances === null ? 0 : chances.margin[p],
+        },
+      ]);
+    }
+    return shown;
   }
 
   // ---- The pool as the page holds it ----
@@ -252,12 +377,15 @@
   const teamOf = (character) => PICK_CHARACTERS.indexOf(character);
   const pickValue = (character) => (character === "." ? EMPTY_PICK : character === "*" ? OTHER_PICK : teamOf(character));
 
-  function picksOf(i) {
+  // Every player's 63 picks, one player after another.
+  const allPicks = new Uint8Array(players * GAMES);
+  const picksOf = (i) => allPicks.subarray(i * GAMES, (i + 1) * GAMES);
+  function unpack(i) {
     const unpacked = data.unpackedPicks[i];
-    const picks = new Uint8Array(GAMES);
+    const picks = picksOf(i);
     if (unpacked !== undefined) {
       for (let index = 0; index < GAMES; ++index) picks[index] = pickValue(unpacked[index]);
-      return picks;
+      return;
     }
     const packed = data.picks.substr(i * PACKED_PICKS, PACKED_PICKS);
     for (let round = 1; round <= ROUNDS; ++round) {
@@ -267,11 +395,8 @@
         picks[index] = round === 1 ? 2 * (game - 1) + second : picks[gameIndex(round - 1, 2 * game - 1 + second)];
       }
     }
-    return picks;
   }
-
-  const allPicks = [];
-  for (let i = 0; i < players; ++i) allPicks.push(picksOf(i));
+  for (let i = 0; i < players; ++i) unpack(i);
   const decidedWinners = new Array(GAMES).fill(-1);
   for (let index = 0; index < data.winners.length; ++index) decidedWinners[index] = teamOf(data.winners[index]);
   // The games of the next round already played are decided as its results file will decide them.
@@ -357,43 +482,85 @@
       lastRound,
       winners: won,
       given,
-      numbers: data.number,
-      guesses: data.guess,
-      finalTotal: extra.finalTotal,
       simulations: SIMULATIONS,
       seed: 1,
       ratings: data.ratings,
-      rows: data.pageRows,
     };
   }
   const SIMULATIONS = 10000;
+  // The standings under a scenario come a page of this many rows at a time.
+  const SCENARIO_ROWS = 100;
 
   // ---- Running it off the page's thread ----
 
-  // The worker gets the picks once, when the page opens, and then only what a scenario changes.
-  let worker = null;
-  try {
-    const source =
-      "const teamWinChance = " + teamWinChance.toString() + ";\nconst analyse = " + analyse.toString() +
-      ";\nlet picks = null;\n" +
-      "onmessage = (event) => { if (event.data.picks) picks = event.data.picks; " +
-      "else postMessage(analyse({ ...event.data, picks })); };";
-    worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
-    worker.postMessage({ picks: allPicks });
-  } catch {
-    worker = null;
+  // The worker gets the picks once, when it starts. For each scenario it sends the page the rows asked
+  // for twice: with the totals, ranks and maximum possible as soon as it has them, then with the statuses
+  // and chances (and how far the simulations are in between). It keeps the last scenario's figures for
+  // the other pages of rows.
+  function worker() {
+    let picks = null;
+    let tiebreak = null;
+    let last = null;
+    onmessage = ({ data: message }) => {
+      if (message.picks) {
+        ({ picks } = message);
+        tiebreak = tiebreakOf(message.numbers, message.guesses, message.finalTotal);
+        return;
+      }
+      const { ticket, first, rows } = message;
+      if (message.input) {
+        const input = { ...message.input, picks };
+        const scored = score(input, tiebreak);
+        postMessage({ ticket, players: scored.count, first, shown: rowsOf(scored, null, first, rows), method: null });
+        const chances = chancesOf(input, scored, (share) => postMessage({ ticket, progress: share }));
+        last = { scored, chances };
+      }
+      const { scored, chances } = last;
+      postMessage({ ticket, players: scored.count, first, shown: rowsOf(scored, chances, first, rows), ...chances });
+    };
   }
+  const workerSource = [teamWinChance, tiebreakOf, score, chancesOf, rowsOf, worker]
+    .map((f) => f.toString())
+    .concat("worker();")
+    .join("\n");
+  const workerStart = { picks: allPicks, numbers: data.number, guesses: data.guess, finalTotal: extra.finalTotal };
+  function startWorker() {
+    try {
+      const started = new Worker(URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" })));
+      started.postMessage(workerStart);
+      return started;
+    } catch {
+      return null;
+    }
+  }
+  let analyst = startWorker();
   let asked = 0;
-  function run(input, done) {
+  let busy = false; // the worker is still on a scenario's statuses and chances
+  let lastInput = null;
+  // Asks for a scenario's rows first to first + SCENARIO_ROWS - 1 (input null: the last scenario's).
+  // done is called with each message: the rows without statuses, progress, the rows with them.
+  function run(input, first, done) {
     const ticket = ++asked;
-    if (worker === null) {
-      done(analyse({ ...input, picks: allPicks }));
+    if (input !== null) lastInput = input;
+    if (analyst === null) {
+      const whole = { ...lastInput, picks: allPicks };
+      const scored = score(whole, tiebreakOf(data.number, data.guess, extra.finalTotal));
+      const chances = chancesOf(whole, scored, () => {});
+      done({ players: scored.count, first, shown: rowsOf(scored, chances, first, SCENARIO_ROWS), ...chances });
       return;
     }
-    worker.onmessage = (event) => {
-      if (ticket === asked) done(event.data);
+    // A new scenario need not wait for the simulations of one no longer shown.
+    if (busy && input !== null) {
+      analyst.terminate();
+      analyst = startWorker();
+    }
+    busy = true;
+    analyst.onmessage = ({ data: message }) => {
+      if (ticket !== asked) return;
+      if (message.method) busy = false;
+      done(message);
     };
-    worker.postMessage(input);
+    analyst.postMessage({ ticket, input, first, rows: SCENARIO_ROWS });
   }
 
   // ---- The page ----
@@ -468,7 +635,28 @@
     return String(text).replace(/[&<>"']/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[c]);
   }
 
-  function showFigures(figures) {
+  // The scenario's pages of rows, in place of the standings' own pager and search while it is shown.
+  const pages = document.createElement("p");
+  pages.id = "whatif-pages";
+  pages.hidden = true;
+  table.closest(".wide").before(pages);
+  const previousPage = document.createElement("button");
+  const nextPage = document.createElement("button");
+  const pageText = document.createElement("span");
+  previousPage.type = nextPage.type = "button";
+  previousPage.textContent = "\u2190 Previous";
+  nextPage.textContent = "Next \u2192";
+  pages.append(previousPage, pageText, nextPage);
+  let firstRow = 0;
+  let scenarioPlayers = 0;
+  previousPage.addEventListener("click", () => turnPage(-SCENARIO_ROWS));
+  nextPage.addEventListener("click", () => turnPage(SCENARIO_ROWS));
+  function turnPage(by) {
+    firstRow = Math.min(Math.max(0, firstRow + by), Math.max(0, scenarioPlayers - 1));
+    run(null, firstRow, showFigures);
+  }
+
+  function showRows(figures) {
     const rows = [];
     for (const [i, player] of figures.shown) {
       const number = data.number[i];
@@ -477,21 +665,43 @@
       if (data.guess[i] !== null) html += data.guess[i];
       for (let round = 0; round < ROUNDS; ++round) html += cell(player.points[round], player.points[round]);
       html += cell(player.total, player.total) + cell(player.correct, player.correct) + cell(player.max, player.max);
-      html += '<td class="' + player.status + '" data-value="' + STATUS_TEXT[player.status] + '">' + STATUS_TEXT[player.status];
-      if (player.chance === null) html += "<td>&#8212;";
-      else {
+      if (player.status === null) {
+        html += '<td class="pending">&#8230;<td>&#8212;';
+      } else {
+        html += '<td class="' + player.status + '" data-value="' + STATUS_TEXT[player.status] + '">' + STATUS_TEXT[player.status];
         html += '<td data-value="' + player.chance + '" data-margin="' + player.margin + '">' + percentText(player.chance);
         if (player.margin > 0) html += "<small> &#177; " + String(Number((player.margin * 100).toFixed(1))) + "</small>";
       }
       rows.push(html + "</tr>");
     }
     body.innerHTML = rows.join("");
+    scenarioPlayers = figures.players;
+    pages.hidden = figures.players <= SCENARIO_ROWS;
+    previousPage.disabled = figures.first === 0;
+    nextPage.disabled = figures.first + SCENARIO_ROWS >= figures.players;
+    const last = Math.min(figures.players, figures.first + SCENARIO_ROWS);
+    pageText.textContent = figures.first + 1 + "\u2013" + last + " of " + figures.players + " players";
+  }
+
+  // What the worker sends: the rows with the totals first (method null), how far the simulations are,
+  // then the rows with the statuses and chances.
+  function showFigures(figures) {
     const games = chosen.size;
-    summary.dataset.games = games;
+    const opening = "A scenario, not the results: " + games + (games === 1 ? " game" : " games") + " chosen. ";
+    if (figures.progress !== undefined) {
+      summary.textContent =
+        opening + "Working out the statuses and chances: " + Math.round(figures.progress * 100) + " % of " +
+        SIMULATIONS + " simulated tournaments\u2026";
+      return;
+    }
+    showRows(figures);
+    if (figures.method === null) {
+      summary.textContent = opening + "The totals are in; working out the statuses and chances\u2026";
+      return;
+    }
     summary.dataset.method = figures.method;
     summary.textContent =
-      "A scenario, not the results: " + games + (games === 1 ? " game" : " games") + " chosen. The standings show " +
-      "what it gives; " +
+      opening + "The standings show what it gives; " +
       (figures.method === "exact"
         ? "the statuses and chances are exact."
         : "the chances come from " + figures.simulations + " simulated tournaments (seeded), each with its margin (95 %).");
@@ -509,10 +719,13 @@
       history.replaceState(null, "", parts.length ? "#" + parts.join("&") : location.pathname + location.search);
     }
     reset.hidden = chosen.size === 0;
+    delete summary.dataset.method;
     if (chosen.size === 0) {
+      ++asked;
       body.innerHTML = originalRows;
       if (pager) pager.hidden = false;
       if (search) search.hidden = false;
+      pages.hidden = true;
       summary.textContent = hint;
       delete summary.dataset.games;
       table.classList.remove("scenario");
@@ -523,7 +736,8 @@
     table.classList.add("scenario");
     summary.textContent = "Working out the standings under the scenario\u2026";
     summary.dataset.games = chosen.size;
-    run(analysisInput(won), showFigures);
+    firstRow = 0;
+    run(analysisInput(won), firstRow, showFigures);
   }
 
   results.addEventListener("click", (event) => {
@@ -573,8 +787,8 @@
   // gain where their picks differ.
   function headToHead(a, b) {
     const firstOpen = data.winners.length;
-    const picksA = allPicks[a];
-    const picksB = allPicks[b];
+    const picksA = picksOf(a);
+    const picksB = picksOf(b);
     const weightOf = (index) => extra.weights[roundAndGame(index)[0] - 1];
     let decidedA = 0;
     let decidedB = 0;
@@ -704,13 +918,13 @@
       const row = body.insertRow();
       row.dataset.round = round;
       row.dataset.game = game;
-      const differs = allPicks[a][index] !== allPicks[b][index];
+      const differs = picksOf(a)[index] !== picksOf(b)[index];
       if (differs) row.dataset.differs = "";
       const label = document.createElement("th");
       label.scope = "row";
       label.textContent = "Round " + round + ", game " + game + (differs ? " (differ)" : "");
       row.append(label);
-      for (const pick of [allPicks[a][index], allPicks[b][index]]) row.insertCell().textContent = pickName(pick);
+      for (const pick of [picksOf(a)[index], picksOf(b)[index]]) row.insertCell().textContent = pickName(pick);
     }
     const wide = document.createElement("div");
     wide.className = "wide";
