@@ -3,7 +3,7 @@
 # pool of 10,000 players (BENCH_MPI_PLAYERS), with every candidate counted (--count-limit), as 1, 2 and 4
 # processes of 3 threads each under mpirun, against one process of 12 threads on 12 cores. The target:
 # the 4 processes within 15 % of the one process's time, with the same files. At 10,000 players it takes
-# about an hour and a half on this machine (15 cores).
+# about 25 minutes on this machine (15 cores).
 # Usage: bench/run_mpi_bench.sh BUILD-DIR   (run by `make bench-mpi` after the release build with MPI)
 set -euo pipefail
 build=$(cd "$1" && pwd)
