@@ -51,9 +51,9 @@ async function viewOf(page, number) {
 
 // A chance as a cell shows it, to one decimal of a percent from the page's figures of four.
 function checkShown(cell, chance) {
-  const shown = /: (<?)([0-9.]+) %$/.exec(cell);
+  const shown = /: (< )?([0-9.]+) %$/.exec(cell);
   assert.ok(shown, cell);
-  if (shown[1] === "<") assert.ok(chance > 0 && chance < 0.0005, cell);
+  if (shown[1] !== undefined) assert.ok(chance > 0 && chance < 0.001, cell);
   else assert.ok(Math.abs(Number(shown[2]) - chance * 100) <= 0.05 + 1e-4, `${cell}: ${chance}`);
 }
 

@@ -15,8 +15,8 @@
   const PICK_CHARACTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   // The room for a name in a slot of the bracket drawings.
   const SLOT_TEXT_LENGTH = 88;
-  // A chance below this many percent, yet above 0, is shown as below 0.1 %.
-  const SMALLEST_SHOWN = 0.05;
+  // A chance or margin below this many percent, yet above 0, is shown as below it.
+  const SMALLEST_SHOWN = 0.1;
   const gameIndex = (round, game) => TEAMS - 2 * (TEAMS >> round) + game - 1;
   const roundOf = (index) => {
     let round = 1;
@@ -33,14 +33,14 @@
   }
 
   function percentText(value) {
-    if (value > 0 && value < SMALLEST_SHOWN) return "<0.1 %";
+    if (value > 0 && value < SMALLEST_SHOWN) return "< " + SMALLEST_SHOWN + " %";
     return String(Number(value.toFixed(1))) + " %";
   }
 
   function chanceText(place, k) {
     const margin = data.rootingMargin?.[place]?.[k];
     const text = percentText(data.rooting[place][k]);
-    return margin ? text + " \u00b1 " + String(Number(margin.toFixed(1))) + " %" : text;
+    return margin ? text + " \u00b1 " + percentText(margin) : text;
   }
 
   // The player whose bracket is shown: the first until an address names one, then the last named, as

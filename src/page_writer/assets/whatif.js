@@ -565,10 +565,12 @@
 
   // ---- The page ----
 
-  const body = table.tBodies[0];
+  // A scenario's rows have a body of their own, in the place of the results' rows, which wait outside
+  // the page as they were.
+  const resultsBody = table.tBodies[0];
+  const body = document.createElement("tbody");
   const pager = document.getElementById("pager");
   const search = document.querySelector(".tools");
-  const originalRows = body.innerHTML;
   const panel = document.createElement("div");
   panel.id = "whatif";
   panel.innerHTML =
@@ -625,11 +627,13 @@
     return '<td data-value="' + value + '">' + text;
   }
 
-  function percentText(chance) {
-    const value = chance * 100;
-    if (value > 0 && value < 0.05) return "&lt;0.1 %";
-    return String(Number(value.toFixed(1))) + " %";
+  // A chance or margin in percent as the page's rows show it: one decimal, "< 0.1" below that but above 0.
+  const SMALLEST_SHOWN = 0.1;
+  function percentFigure(share) {
+    const value = share * 100;
+    return value > 0 && value < SMALLEST_SHOWN ? "&lt; " + SMALLEST_SHOWN : String(Number(value.toFixed(1)));
   }
+  const percentText = (chance) => percentFigure(chance) + " %";
 
   function escapeHtml(text) {
     return String(text).replace(/[&<>"']/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[c]);
@@ -670,11 +674,12 @@
       } else {
         html += '<td class="' + player.status + '" data-value="' + STATUS_TEXT[player.status] + '">' + STATUS_TEXT[player.status];
         html += '<td data-value="' + player.chance + '" data-margin="' + player.margin + '">' + percentText(player.chance);
-        if (player.margin > 0) html += "<small> &#177; " + String(Number((player.margin * 100).toFixed(1))) + "</small>";
+        if (player.margin > 0) html += "<small> &#177; " + percentFigure(player.margin) + "</small>";
       }
       rows.push(html + "</tr>");
     }
     body.innerHTML = rows.join("");
+    if (resultsBody.isConnected) resultsBody.replaceWith(body);
     scenarioPlayers = figures.players;
     pages.hidden = figures.players <= SCENARIO_ROWS;
     previousPage.disabled = figures.first === 0;
@@ -722,7 +727,8 @@
     delete summary.dataset.method;
     if (chosen.size === 0) {
       ++asked;
-      body.innerHTML = originalRows;
+      if (body.isConnected) body.replaceWith(resultsBody);
+      body.replaceChildren();
       if (pager) pager.hidden = false;
       if (search) search.hidden = false;
       pages.hidden = true;
@@ -898,7 +904,7 @@
     const chance = document.createElement("p");
     chance.id = "compare-chance";
     const figure = (value, margin) =>
-      '<b data-value="' + value + '">' + percentText(value) + (margin > 0 ? " &#177; " + String(Number((margin * 100).toFixed(1))) + " %" : "") + "</b>";
+      '<b data-value="' + value + '">' + percentText(value) + (margin > 0 ? " &#177; " + percentText(margin) : "") + "</b>";
     chance.innerHTML =
       escapeHtml(nameA) + " finishes with more points than " + escapeHtml(nameB) + ": " + figure(figures.more, figures.marginMore) +
       "; they tie: " + figure(figures.tie, figures.marginTie) + " (" + how + ").";
