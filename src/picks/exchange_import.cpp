@@ -1,7 +1,12 @@
 // Menu F: every exchange file of the current directory checked against the field and, when it passes,
 // added to the picks file and deleted.
+#include <array>
+#include <cstddef>
+#include <string>
+
 #include "console/console.h"
 #include "picks/picks.h"
+#include "pool_format/exchange_picks.h"
 #include "pool_format/file_names.h"
 #include "pool_format/record.h"
 #include "session/session.h"
@@ -81,43 +86,50 @@ PicksFileOpening AddToPicksFile(int& error) {
   return opening;
 }
 
-}  // namespace
-
-bool LoadExchangeRound(int round) {
-  PicksTable[0] = BracketTable[0];
-  for (int game = 1; game <= pool::GamesInRound(round); ++game) {
-    Answer = console::ReadTextLine(exchangeFile, pool::kLineLength);
-    const TeamName& first = PicksTable[round - 1][2 * game - 1];
-    const TeamName& second = PicksTable[round - 1][2 * game];
-    console::GoToXY(1, 3);
+// Menu F's screen for a pick as it is read, and the pick in PicksTable once it fits.
+void ShowExchangePick(const pool::ExchangePick& read) {
+  Answer = read.pick;
+  console::GoToXY(1, 3);
+  console::ClearToEndOfLine();
+  console::WriteText("  In round ");
+  console::WriteNumber(read.round);
+  console::WriteText(" game ");
+  console::WriteNumber(read.game);
+  console::WriteLine(",");
+  console::ClearToEndOfLine();
+  console::WriteText("  ");
+  console::WriteText(PlayerName);
+  console::WriteText(" has ");
+  console::WriteText(read.first);
+  console::WriteText(" playing ");
+  console::WriteLine(read.second);
+  console::ClearToEndOfLine();
+  console::WriteText("  with the winner being ");
+  console::WriteLine(Answer);
+  if (!read.fits) {
     console::ClearToEndOfLine();
-    console::WriteText("  In round ");
-    console::WriteNumber(round);
-    console::WriteText(" game ");
-    console::WriteNumber(game);
-    console::WriteLine(",");
-    console::ClearToEndOfLine();
-    console::WriteText("  ");
-    console::WriteText(PlayerName);
-    console::WriteText(" has ");
-    console::WriteText(first);
-    console::WriteText(" playing ");
-    console::WriteLine(second);
-    console::ClearToEndOfLine();
-    console::WriteText("  with the winner being ");
-    console::WriteLine(Answer);
-    if (Answer != first && Answer != second) {
-      console::ClearToEndOfLine();
-      console::WriteText("  This makes no sense to me - rejecting ");
-      console::WriteLine(PlayerName);
-      return false;
-    }
-    PicksTable[round][game] = Answer;
-    if (DebugFlag)
-      WaitForKey();
+    console::WriteText("  This makes no sense to me - rejecting ");
+    console::WriteLine(PlayerName);
+    return;
   }
-  return true;
+  PicksTable[read.round][read.game] = Answer;
+  if (DebugFlag)
+    WaitForKey();
 }
+
+// The picks of the exchange file after its name line, each shown as it is read, into PicksTable; false
+// at the first pick that is neither team of its game.
+bool LoadExchangePicks() {
+  PicksTable[0] = BracketTable[0];
+  std::array<std::string, pool::kTeams> field;
+  for (int slot = 1; slot <= pool::kTeams; ++slot)
+    field[static_cast<std::size_t>(slot - 1)] = BracketTable[0][static_cast<std::size_t>(slot)];
+  std::array<std::string, pool::kGames> picks;
+  return pool::ReadExchangePicks(
+      field, [] { return console::ReadTextLine(exchangeFile, pool::kLineLength); }, ShowExchangePick, picks);
+}
+
+}  // namespace
 
 void ImportExchangeFile(const std::string& fileName) {
   console::ClearScreen();
@@ -133,8 +145,8 @@ void ImportExchangeFile(const std::string& fileName) {
   bool valid = console::ReadTextLine(exchangeFile, pool::kLineLength, nameLine, error);
   if (valid)
     PlayerName = nameLine;
-  for (int round = 1; round <= pool::kRounds && valid; ++round)
-    valid = LoadExchangeRound(round);
+  if (valid)
+    valid = LoadExchangePicks();
   bool added = false;
   if (valid) {
     const PicksFileOpening opening = AddToPicksFile(error);

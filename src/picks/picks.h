@@ -59,6 +59,3 @@ void ImportExchangeFiles();
 // Checks one exchange file of the current directory against the field and, when every pick passes,
 // appends its record to the picks file and deletes it.
 void ImportExchangeFile(const std::string& fileName);
-// Reads, shows and checks the picks of one round of the exchange file being imported into row round of
-// PicksTable; false at the first pick that is neither team of its game.
-bool LoadExchangeRound(int round);

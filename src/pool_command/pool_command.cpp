@@ -16,6 +16,7 @@
 #include "pool_entries/check.h"
 #include "pool_entries/entries.h"
 #include "pool_entries/seal.h"
+#include "pool_format/exchange_picks.h"
 #include "pool_format/file_names.h"
 #include "pool_format/names.h"
 #include "pool_loader/pool.h"
@@ -66,23 +67,36 @@ std::optional<console::Fault> ReadField(std::array<std::string, pool::kTeams>& t
   return std::nullopt;
 }
 
-// The record of an exchange file, as menu F takes it in; a fault saying why it is not taken.
+// The record of an exchange file, read and checked by menu F's reading; a fault saying why it is not taken.
 std::optional<std::string> ReadExchange(const std::string& name,
                                         const std::array<std::string, pool::kTeams>& teams,
                                         entries::Entry& entry) {
   std::string bytes;
   if (std::optional<console::Fault> fault = console::ReadFileBytes(name, bytes))
     return fault->what;
-  std::size_t shortLines = 0;
-  const std::vector<entries::Entry> records =
-      entries::ReadEntries(bytes, entries::EntryFile::kExchangeFile, shortLines);
-  if (records.empty())
-    return "it holds " + std::to_string(shortLines) + " lines, not the " +
-           std::to_string(pool::kRecordLines) + " of a record";
-  entry = records.front();
-  const std::string misfit = entries::MisfitPick(entry, teams);
-  if (!misfit.empty())
-    return "its pick for " + misfit + " is neither team of that game";
+  const entries::TextLines text = entries::SplitLines(bytes);
+  std::size_t next = 0;
+  bool ended = false;
+  // Each line as menu F reads it, cut to the line length; an empty one past the end of the text.
+  const auto nextLine = [&]() -> std::string_view {
+    if (next < text.lines.size())
+      return text.lines[next++].substr(0, pool::kLineLength);
+    ended = true;
+    return {};
+  };
+  entry.nameLine = nextLine();
+  std::string misfit;
+  const auto seen = [&](const pool::ExchangePick& read) {
+    if (read.fits)
+      return;
+    const std::string game = "round " + std::to_string(read.round) + " game " + std::to_string(read.game);
+    misfit =
+        ended ? "it ends after " + std::to_string(text.lines.size()) + " lines, before its pick for " + game
+              : "its pick for " + game + ": " + console::QuotedText(read.pick) +
+                    " is neither team of that game";
+  };
+  if (!pool::ReadExchangePicks(teams, nextLine, seen, entry.picks))
+    return misfit;
   return std::nullopt;
 }
 

@@ -171,19 +171,6 @@ std::optional<console::Fault> PicksFileMarks(std::vector<Mark>& marks, std::size
                             shortLines);
 }
 
-std::string MisfitPick(const Entry& entry, const std::array<std::string, pool::kTeams>& teams) {
-  for (int round = 1; round <= pool::kRounds; ++round) {
-    for (int game = 1; game <= pool::GamesInRound(round); ++game) {
-      const auto [first, second] = pool::FeederSlots(game);
-      const std::string& pick = entry.picks[static_cast<std::size_t>(pool::GameIndex(round, game))];
-      if (pick != OwnTeam(entry, teams, round, first) && pick != OwnTeam(entry, teams, round, second))
-        return "round " + std::to_string(round) + " game " + std::to_string(game) + ": " +
-               console::QuotedText(pick);
-    }
-  }
-  return {};
-}
-
 std::string PicksFileRecord(const Entry& entry) {
   std::string record = entry.nameLine + std::string(console::kLineEnd);
   for (const std::string& pick : entry.picks)

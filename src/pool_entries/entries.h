@@ -70,11 +70,6 @@ std::string ListFingerprint(const std::vector<std::string>& fingerprints);
 // round 1, otherwise the player's pick for that game of the round before.
 const std::string& OwnTeam(const Entry& entry, const std::array<std::string, pool::kTeams>& teams, int round,
                            int slot);
-// Why a record does not fit the field, as menu F rejects one: its first pick that is neither of the two
-// teams that meet in its game by the player's own earlier picks, as "round R game G: "PICK""; empty when
-// every pick fits.
-std::string MisfitPick(const Entry& entry, const std::array<std::string, pool::kTeams>& teams);
-
 // What the seal keeps of a record: its fingerprint, its name line and the line of its name line.
 struct Mark {
   Digest fingerprint{};

@@ -52,6 +52,25 @@ check "add it once" cmp -s "$pool/HOOPLAN.DAT" <(cat "$WORK/original" "$pool/ASH
 check "and delete the file added" test ! -e "$pool/ASH.BKT"
 rm "$pool/ASH2.BKT"
 
+# Records that menu F refuses are kept by both, each with its reason: a pick of a team that the player's
+# own earlier picks leave out of that game, and a file that ends early.
+cp "$WORK/original" "$pool/HOOPLAN.DAT"
+lines 1 64 | sed '1s/Marta/Marti/; 34s/.*/Nobody Such/' >"$pool/MARTI.BKT"
+lines 1 40 | sed '1s/Marta/Marto/' >"$pool/MARTO.BKT"
+run import MARTI.BKT MARTO.BKT
+check "refused records: status 1" status_is 1
+check "with their reasons" out_is '0 added; 2 kept, not added: MARTI.BKT (its pick for round 2 game 1: "Nobody Such" is neither team of that game), MARTO.BKT (it ends after 40 lines, before its pick for round 2 game 8)'
+start_terminal "$pool" "'$HOOPLAN'"
+wait_for "C) Create a .BKT file of your picks"
+keys f
+wait_for "Skipping BKT file MARTO.BKT - it is screwed up"
+check "menu F refuses the first too" test -e "$pool/MARTI.BKT"
+keys x Escape
+wait_for_exit >/dev/null
+stop_terminal
+check "and neither is added" cmp -s "$pool/HOOPLAN.DAT" "$WORK/original"
+rm "$pool/MARTI.BKT" "$pool/MARTO.BKT"
+
 # remove and replace: every other record's bytes kept, the old file kept as HOOPLAN.BAK.
 cp "$WORK/original" "$pool/HOOPLAN.DAT"
 run remove 2 --yes
