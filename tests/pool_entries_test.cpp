@@ -112,6 +112,24 @@ TEST_F(PoolCheckTest, EachProblemIsNamedAtItsFileAndLine) {
   }
 }
 
+// A team renamed after the entries came in: every pick of its old name, in every round, names no team,
+// also where it follows the player's own earlier pick of it.
+TEST_F(PoolCheckTest, ATeamRenamedAfterTheEntriesLeavesEveryPickOfItsOldNameNamingNoTeam) {
+  Lines field = TestField();
+  field[0] = "Team 01 Renamed";
+  WriteLines("FIELD.DAT", field);
+  WritePicksFile({FirstTeamRecord("First"), SecondTeamRecord("Second")});
+  std::vector<std::size_t> lines;
+  for (const entries::Problem& problem : Check()) {
+    if (problem.what.find("\"Team 01\" names no team") != std::string::npos)
+      lines.push_back(problem.line);
+  }
+  std::vector<std::size_t> expected;
+  for (int round = 1; round <= pool::kRounds; ++round)
+    expected.push_back(PickLine(1, round, 1));
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(PoolCheckTest, ErrorsOfTheReadersComeFirstAndTheFolderIsCleanWithoutProblems) {
   WriteTestField();
   WritePicksFile({FirstTeamRecord("First"), SecondTeamRecord("Second")});

@@ -73,7 +73,13 @@ void CheckField(std::string_view bytes, std::vector<Problem>& problems, std::vec
 // A record's picks against the field and the player's own earlier picks.
 void CheckPicks(std::size_t player, const Entry& entry, const std::array<std::string, pool::kTeams>& teams,
                 std::vector<Problem>& problems) {
+  // Whether each pick names a team of the field: a pick that repeats one of the two it follows names one
+  // when that one does, and only the others are looked for in the field.
+  std::array<bool, pool::kGames> named{};
   for (int round = 1; round <= pool::kRounds; ++round) {
+    const auto namedIn = [&](int slot) {
+      return round == 1 || named[static_cast<std::size_t>(pool::GameIndex(round - 1, slot))];
+    };
     for (int game = 1; game <= pool::GamesInRound(round); ++game) {
       const int index = pool::GameIndex(round, game);
       const std::string& pick = entry.picks[static_cast<std::size_t>(index)];
@@ -82,7 +88,10 @@ void CheckPicks(std::size_t player, const Entry& entry, const std::array<std::st
       const std::string& one = OwnTeam(entry, teams, round, first);
       const std::string& other = OwnTeam(entry, teams, round, second);
       std::string what;
-      const bool noTeam = std::find(teams.begin(), teams.end(), pick) == teams.end();
+      const bool noTeam = pick == one     ? !namedIn(first)
+                          : pick == other ? !namedIn(second)
+                                          : std::find(teams.begin(), teams.end(), pick) == teams.end();
+      named[static_cast<std::size_t>(index)] = !noTeam;
       if (noTeam)
         what = Quoted(pick) + " names no team of the field, so it can never score";
       else if (pick != one && pick != other)
@@ -172,8 +181,10 @@ void CheckPicksFile(const std::array<std::string, pool::kTeams>& teams, std::vec
       [&](std::size_t player, const Entry& entry) {
         CheckPicks(player, entry, teams, problems);
         all.clear();
-        for (const std::string& pick : entry.picks)
-          all += pick + '\n';
+        for (const std::string& pick : entry.picks) {
+          all += pick;
+          all += '\n';
+        }
         names.push_back({std::hash<std::string_view>{}(entry.nameLine), player});
         picks.push_back({std::hash<std::string_view>{}(all), player});
         if (sealed)
