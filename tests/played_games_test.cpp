@@ -7,6 +7,7 @@
 #include <random>
 
 #include "pool_analysis/analysis.h"
+#include "pool_analysis/scenario.h"
 #include "pool_loader/pool.h"
 #include "pools.h"
 
@@ -31,7 +32,9 @@ struct Stage {
 // With every game of the next round played but its first and last, the chance is the mean of the four
 // ways those two go with the round entered whole, each team's chance in either game the mean of two (with
 // ratings, each way weighed by its chance); the can-win status and the maximum possible are those of the
-// best way; the points are those of the round's games played.
+// best way; the points are those of the round's games played. The games of the round after whose two
+// teams have won played games are next games too, each team's chance there that of the pool with that
+// team chosen as its winner.
 TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
   std::mt19937_64 random(41);
   const Winners season = BracketOf(random());
@@ -63,9 +66,24 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
     const analysis::Analysis analysed = analysis::AnalysePool(inProgress, options);
     EXPECT_EQ(analysed.method, stage.method) << round;
     EXPECT_EQ(analysed.outcomes, stage.outcomes) << round;
-    ASSERT_EQ(analysed.nextGames.size(), 2u) << round;
+    // The games of the round after fed by two played games: all but its first and last.
+    const int later = games / 2 - 2;
+    ASSERT_EQ(analysed.nextGames.size(), static_cast<std::size_t>(2 + later)) << round;
     EXPECT_EQ(analysed.nextGames[0].game, 1);
     EXPECT_EQ(analysed.nextGames[1].game, games);
+    std::vector<std::array<std::vector<analysis::PlayerResult>, 2>> chosenWays;
+    for (int k = 0; k < later; ++k) {
+      const analysis::NextGame& next = analysed.nextGames[2 + static_cast<std::size_t>(k)];
+      EXPECT_EQ(next.round, round + 1);
+      EXPECT_EQ(next.game, k + 2);
+      const auto [first, second] = pool::FeederSlots(next.game);
+      EXPECT_EQ(next.teams[0], season[pool::GameIndex(round, first)]);
+      EXPECT_EQ(next.teams[1], season[pool::GameIndex(round, second)]);
+      chosenWays.emplace_back();
+      for (int side = 0; side < 2; ++side)
+        chosenWays.back()[side] = InFileOrder(analysis::AnalysePool(
+            inProgress, options, {analysis::ChosenWinner{round + 1, next.game, next.teams[side]}}));
+    }
     const auto partial = InFileOrder(analysed);
     // ways[2 * a + b]: the first game to side a, the last to side b.
     std::vector<std::vector<analysis::PlayerResult>> ways;
@@ -125,7 +143,7 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
       ASSERT_EQ(rowOf[p] != UINT32_MAX, *partial[p].chance > 0) << round << " " << p;
       if (rowOf[p] == UINT32_MAX)
         continue;
-      const analysis::IfWin* row = analysed.ifWins[0].data() + rowOf[p] * 4;
+      const analysis::IfWin* row = analysed.ifWins[0].data() + rowOf[p] * analysed.nextGames.size() * 2;
       for (int side = 0; side < 2; ++side) {
         EXPECT_NEAR(
             row[side].chance,
@@ -134,6 +152,10 @@ TEST(PlayedGamesTest, ARoundInProgressIsTheMeanOfTheWaysItEnds) {
         EXPECT_NEAR(row[2 + side].chance,
                     *ways[side][p].chance * sideChance[0][0] + *ways[2 + side][p].chance * sideChance[0][1],
                     1e-12);
+        for (int k = 0; k < later; ++k)
+          EXPECT_NEAR(row[(2 + k) * 2 + side].chance,
+                      *chosenWays[static_cast<std::size_t>(k)][side][p].chance, 1e-12)
+              << round << " " << p << " " << k;
       }
     }
   }

@@ -347,18 +347,8 @@ void TakePlayedAsDecided(const Tournament& tournament, std::vector<PlayerResult>
         path.shared &= ~(std::uint64_t{1} << game);
     }
   }
-  // Nor is a game that a played game feeds (the count, taking played games as given, finds those): the
-  // next games stay those of the round in progress.
-  const auto notNext = [&tournament](int game) {
-    if (tournament.played[game])
-      return true;
-    const int round = tournament.round[game];
-    if (round == 1)
-      return false;
-    const auto [first, second] = pool::FeederSlots(game - pool::GameIndex(round, 1) + 1);
-    return tournament.played[pool::GameIndex(round - 1, first)] ||
-           tournament.played[pool::GameIndex(round - 1, second)];
-  };
+  // Nor is a played game a next game; a game of the round after whose two teams have won played games is.
+  const auto notNext = [&tournament](int game) { return tournament.played[game]; };
   const std::size_t games = ifWins.games.size();
   std::vector<std::size_t> kept;
   for (std::size_t k = 0; k < games; ++k) {

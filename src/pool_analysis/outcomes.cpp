@@ -237,9 +237,30 @@ IfWin Estimate(double sum, double squares, std::uint64_t count) {
   return {mean, mean > 0 ? kNormalQuantile95 * std::sqrt(variance / runs) : kNoneInRuns95 / runs};
 }
 
-// The next games: the undecided games of the round after the last decided, whose teams are known.
-int NextGamesOf(const Tournament& tournament) {
-  return tournament.openGames == 0 ? 0 : pool::GamesInRound(tournament.round[tournament.firstOpenGame]);
+// The next games, whose teams are known: the games of the round after the last decided, and those of the
+// round after it whose two teams have won games already played. Each walk and simulation holds the side
+// that wins undecided game i in bit i of its outcome.
+std::vector<int> NextGamesOf(const Tournament& tournament) {
+  std::vector<int> games;
+  if (tournament.openGames == 0)
+    return games;
+  const int round = tournament.round[tournament.firstOpenGame];
+  for (int game = 1; game <= pool::GamesInRound(round); ++game)
+    games.push_back(pool::GameIndex(round, game));
+  for (int game = 1; round < pool::kRounds && game <= pool::GamesInRound(round + 1); ++game) {
+    const auto [first, second] = pool::FeederSlots(game);
+    if (tournament.played[pool::GameIndex(round, first)] && tournament.played[pool::GameIndex(round, second)])
+      games.push_back(pool::GameIndex(round + 1, game));
+  }
+  return games;
+}
+
+// The bit of each next game in the number of an outcome.
+std::vector<int> OutcomeBitsOf(const Tournament& tournament, const std::vector<int>& games) {
+  std::vector<int> bits;
+  for (const int game : games)
+    bits.push_back(game - tournament.firstOpenGame);
+  return bits;
 }
 
 // The rows of each block of candidates, block after block.
@@ -506,11 +527,10 @@ void SimulatePlaces(const Tournament& tournament, const pool::Pool& pool, const 
 
 void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                        std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
-  // The games of the round after the last decided come first among the undecided ones.
-  const auto games = static_cast<std::size_t>(NextGamesOf(tournament));
   ifWins = {};
-  for (std::size_t k = 0; k < games; ++k)
-    ifWins.games.push_back(tournament.firstOpenGame + static_cast<int>(k));
+  ifWins.games = NextGamesOf(tournament);
+  const std::size_t games = ifWins.games.size();
+  const std::vector<int> bits = OutcomeBitsOf(tournament, ifWins.games);
   const std::size_t blocks = BlockCount(candidates);
   const std::size_t outcomes = std::size_t{1} << tournament.openGames;
   const std::size_t workers = console::WorkerCount();
@@ -547,7 +567,7 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
           continue;
         share[j] += chance / first.count;
         for (std::size_t k = 0; k < games; ++k)
-          ifShare[(j * games + k) * 2 + ((outcome >> k) & 1)] += chance / first.count;
+          ifShare[(j * games + k) * 2 + ((outcome >> bits[k]) & 1)] += chance / first.count;
         PlayerResult& result = results[candidates.players[block.first + j]];
         const Winners& winners = walk.CurrentWinners();
         Path& path = paths[j];
@@ -581,10 +601,10 @@ void EnumerateOutcomes(const Tournament& tournament, const pool::Pool& pool, con
 
 void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, const Candidates& candidates,
                       const Options& options, std::vector<PlayerResult>& results, IfWinsRows& ifWins) {
-  const auto games = static_cast<std::size_t>(NextGamesOf(tournament));
   ifWins = {};
-  for (std::size_t k = 0; k < games; ++k)
-    ifWins.games.push_back(tournament.firstOpenGame + static_cast<int>(k));
+  ifWins.games = NextGamesOf(tournament);
+  const std::size_t games = ifWins.games.size();
+  const std::vector<int> bits = OutcomeBitsOf(tournament, ifWins.games);
   // runs[k * 2 + side]: the simulations in which that side wins next game k.
   std::vector<std::uint64_t> runs(games * 2);
   for (const std::uint32_t player : candidates.players) {
@@ -603,7 +623,7 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
     DrawBatch(tournament, options.seed, first, size, batch);
     for (std::size_t s = 0; s < size; ++s) {
       for (std::size_t k = 0; k < games; ++k)
-        ++runs[k * 2 + ((batch.sides[s] >> k) & 1)];
+        ++runs[k * 2 + ((batch.sides[s] >> bits[k]) & 1)];
     }
     blockBest.assign(blocks * size, kNoTotal);
     std::vector<std::vector<Best>> perWorker(workers, std::vector<Best>(size));
@@ -638,7 +658,7 @@ void SimulateOutcomes(const Tournament& tournament, const pool::Pool& pool, cons
           result.margin += share * share;
           IfWin* sums = blockIfWins[index].RowOf(static_cast<std::uint32_t>(j), games);
           for (std::size_t k = 0; k < games; ++k) {
-            IfWin& sum = sums[k * 2 + ((batch.sides[s] >> k) & 1)];
+            IfWin& sum = sums[k * 2 + ((batch.sides[s] >> bits[k]) & 1)];
             sum.chance += share;
             sum.margin += share * share;
           }
