@@ -70,6 +70,7 @@ std::string ListFingerprint(const std::vector<std::string>& fingerprints);
 // round 1, otherwise the player's pick for that game of the round before.
 const std::string& OwnTeam(const Entry& entry, const std::array<std::string, pool::kTeams>& teams, int round,
                            int slot);
+
 // What the seal keeps of a record: its fingerprint, its name line and the line of its name line.
 struct Mark {
   Digest fingerprint{};
