@@ -556,9 +556,9 @@
     }
     busy = true;
     analyst.onmessage = ({ data: message }) => {
-      if (ticket !== asked) return;
+      // A scenario's last message leaves the worker free; only those of the last request are shown.
       if (message.method) busy = false;
-      done(message);
+      if (message.ticket === asked) done(message);
     };
     analyst.postMessage({ ticket, input, first, rows: SCENARIO_ROWS });
   }
