@@ -51,6 +51,19 @@
     return { distance, place };
   }
 
+  // The bracket as the worker's functions see it: its sizes, the index of game `game` (from 1) of a round,
+  // and each game's round.
+  function bracketShape() {
+    const GAME_COUNT = 63;
+    const TEAM_COUNT = 64;
+    const ROUND_COUNT = 6;
+    const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
+    const roundOf = new Uint8Array(GAME_COUNT);
+    for (let round = 1; round <= ROUND_COUNT; ++round)
+      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf[indexOf(round, game)] = round;
+    return { GAME_COUNT, TEAM_COUNT, ROUND_COUNT, indexOf, roundOf };
+  }
+
   // input: weights, pickOf, lastRound (rounds entered), winners (63, a team or -1), given (63 booleans),
   // picks (63 a player, one player after another), simulations, seed, ratings (64 numbers in field
   // order, or null for a coin toss in every game).
@@ -58,18 +71,12 @@
   // Every player's points by round, total, correct and maximum possible under the scenario, with the
   // standings order and ranks: what the page shows first.
   function score(input, tiebreak) {
-    const GAME_COUNT = 63;
-    const TEAM_COUNT = 64;
-    const ROUND_COUNT = 6;
+    const { GAME_COUNT, TEAM_COUNT, ROUND_COUNT, indexOf, roundOf } = bracketShape();
     const EMPTY = 254;
     const PICK_VALUES = 256;
-    const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
     const { weights, pickOf, lastRound, winners, given, picks } = input;
     const count = picks.length / GAME_COUNT;
     const firstOpen = lastRound === 0 ? 0 : indexOf(lastRound + 1, 1);
-    const roundOf = new Uint8Array(GAME_COUNT);
-    for (let round = 1; round <= ROUND_COUNT; ++round)
-      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf[indexOf(round, game)] = round;
     // A team is still in when it won its game of the last round entered, and it can reach an open game
     // unless a chosen winner before it, or of that game, is another team: live[index * 256 + pick].
     const live = new Uint8Array(GAME_COUNT * PICK_VALUES);
@@ -156,18 +163,12 @@
   // The statuses and chances under the scenario: exact while 15 games or fewer stay open, else from
   // seeded simulations. progress(share) is told how far the simulations are.
   function chancesOf(input, scored, progress) {
-    const GAME_COUNT = 63;
-    const TEAM_COUNT = 64;
-    const ROUND_COUNT = 6;
+    const { GAME_COUNT, indexOf, roundOf } = bracketShape();
     const MOST_ENUMERATED = 15;
     const Z95 = 1.959963984540054;
     const NONE_IN_RUNS = 3;
     const PROGRESS_EVERY = 1000;
     const firstTeamWins = (teams) => teamWinChance(input.ratings, teams);
-    const indexOf = (round, game) => TEAM_COUNT - 2 * (TEAM_COUNT >> round) + game - 1;
-    const roundOf = [];
-    for (let round = 1; round <= ROUND_COUNT; ++round)
-      for (let game = 1; game <= TEAM_COUNT >> round; ++game) roundOf.push(round);
     const { weights, pickOf, winners, picks } = input;
     const { count, open, live, max, decided, surest, order, rank } = scored;
     const meeting = (won, index) => {
@@ -350,7 +351,7 @@
   // The rows first to first + rows - 1 of the standings (from 0), the statuses and chances once known:
   // only those go back to the page, not every player's figures.
   function rowsOf(scored, chances, first, rows) {
-    const ROUND_COUNT = 6;
+    const { ROUND_COUNT } = bracketShape();
     const shown = [];
     const end = Math.min(scored.count, first + rows);
     for (let i = first; i < end; ++i) {
@@ -519,7 +520,7 @@
       postMessage({ ticket, players: scored.count, first, shown: rowsOf(scored, chances, first, rows), ...chances });
     };
   }
-  const workerSource = [teamWinChance, tiebreakOf, score, chancesOf, rowsOf, worker]
+  const workerSource = [teamWinChance, bracketShape, tiebreakOf, score, chancesOf, rowsOf, worker]
     .map((f) => f.toString())
     .concat("worker();")
     .join("\n");
